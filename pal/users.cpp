@@ -1,1 +1,173 @@
-// placeholder, replaced by its module
+// users.cpp - reentrant user and group database lookups.
+#include "pal/users.h"
+
+#include <errno.h>
+#include <grp.h>
+#include <libintl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+#include "pal/errno_map.h"
+#include "pal/error.h"
+#include "pal/text_domains.h"
+
+namespace zuv {
+namespace {
+
+constexpr size_t kUserBuffer = 2048;
+constexpr size_t kGroupBuffer = 128;
+
+// Runs one reentrant database call, doubling the buffer while the entry does
+// not fit (ERANGE); any other non-zero result throws OsError. `use` sees the
+// entry while the strings it points to are still alive. Returns whether an
+// entry was found.
+template <typename Entry, typename Call, typename Use>
+bool lookupEntry(size_t size, Call call, Use use) {
+  std::vector<char> buffer(size);
+  for (;;) {
+    Entry entry{};
+    Entry* result = nullptr;
+    int code = call(&entry, buffer.data(), buffer.size(), &result);
+    if (code == ERANGE) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    if (code != 0) throwOsError(OsOp::Generic, code);
+    if (!result) return false;
+    use(*result);
+    return true;
+  }
+}
+
+void takeUser(UserInfo& user, const passwd& entry, bool takeName, bool takeGid) {
+  user.uid = static_cast<int32_t>(entry.pw_uid);
+  if (takeName) user.name = entry.pw_name ? entry.pw_name : "";
+  if (takeGid) user.gid = static_cast<int32_t>(entry.pw_gid);
+  user.home = entry.pw_dir ? entry.pw_dir : "";
+  user.shell = entry.pw_shell ? entry.pw_shell : "";
+}
+
+// The primary group's name. A user whose gid has no group entry is still a
+// valid user, so a missing group leaves the name empty instead of failing the
+// user lookup; database failures still throw.
+void completeGroupName(UserInfo& user) {
+  user.groupName.clear();
+  if (user.gid == -1) return;
+  lookupEntry<group>(
+      kGroupBuffer,
+      [&](group* g, char* b, size_t n, group** r) {
+        return getgrgid_r(static_cast<gid_t>(user.gid), g, b, n, r);
+      },
+      [&](const group& g) { user.groupName = g.gr_name ? g.gr_name : ""; });
+}
+
+[[noreturn]] void throwNoSuchUser() { throw RuntimeError(dgettext(domain::kPal, "No such user")); }
+
+UserInfo processUser(uid_t uid, gid_t gid) {
+  UserInfo user;
+  user.uid = static_cast<int32_t>(uid);
+  user.gid = static_cast<int32_t>(gid);
+  try {
+    lookupUser(user, uid, false);
+  } catch (const Exception&) {
+    // A process may run under ids without a database entry; the ids still hold.
+  }
+  return user;
+}
+
+}  // namespace
+
+GroupInfo::GroupInfo(gid_t gid) { lookupGroup(*this, gid); }
+
+GroupInfo::GroupInfo(const std::string& name) { lookupGroup(*this, name); }
+
+void lookupUser(UserInfo& user, const std::string& name, bool takeGid) {
+  bool found = lookupEntry<passwd>(
+      kUserBuffer,
+      [&](passwd* p, char* b, size_t n, passwd** r) { return getpwnam_r(name.c_str(), p, b, n, r); },
+      [&](const passwd& p) { takeUser(user, p, false, takeGid); });
+  if (!found) throwNoSuchUser();
+  user.name = name;
+  completeGroupName(user);
+}
+
+void lookupUser(UserInfo& user, uid_t uid, bool takeGid) {
+  bool found = lookupEntry<passwd>(
+      kUserBuffer,
+      [&](passwd* p, char* b, size_t n, passwd** r) { return getpwuid_r(uid, p, b, n, r); },
+      [&](const passwd& p) { takeUser(user, p, true, takeGid); });
+  if (!found) throwNoSuchUser();
+  completeGroupName(user);
+}
+
+UserInfo realUser() { return processUser(getuid(), getgid()); }
+
+UserInfo effectiveUser() { return processUser(geteuid(), getegid()); }
+
+const std::string& loginName() {
+  static std::once_flag once;
+  static std::string name;
+  std::call_once(once, [] {
+    char buffer[256];
+    if (getlogin_r(buffer, sizeof buffer) == 0) name = buffer;
+  });
+  return name;
+}
+
+void lookupGroup(GroupInfo& record) {
+  auto take = [&](const group& g) {
+    record.name = g.gr_name ? g.gr_name : "";
+    record.gid = static_cast<int32_t>(g.gr_gid);
+    record.members.clear();
+    for (char** member = g.gr_mem; member && *member; ++member) record.members.insert(*member);
+  };
+  bool found;
+  if (!record.name.empty()) {
+    std::string name = record.name;
+    found = lookupEntry<group>(
+        kGroupBuffer,
+        [&](group* g, char* b, size_t n, group** r) { return getgrnam_r(name.c_str(), g, b, n, r); }, take);
+  } else {
+    gid_t gid = static_cast<gid_t>(record.gid);
+    found = lookupEntry<group>(
+        kGroupBuffer, [&](group* g, char* b, size_t n, group** r) { return getgrgid_r(gid, g, b, n, r); },
+        take);
+  }
+  if (!found) throw RuntimeError(dgettext(domain::kPal, "no matching group"));
+}
+
+void lookupGroup(GroupInfo& group, gid_t gid) {
+  group.name.clear();
+  group.gid = static_cast<int32_t>(gid);
+  group.members.clear();
+  lookupGroup(group);
+}
+
+void lookupGroup(GroupInfo& group, const std::string& name) {
+  group.name = name;
+  group.gid = -1;
+  group.members.clear();
+  lookupGroup(group);
+}
+
+std::ostream& operator<<(std::ostream& out, const UserInfo& user) {
+  return out << "User: " << user.name << " (" << user.uid << ")\n"
+             << "Group: " << user.groupName << " (" << user.gid << ")\n"
+             << "Home: " << user.home << "\n"
+             << "Shell: " << user.shell << "\n";
+}
+
+std::ostream& operator<<(std::ostream& out, const GroupInfo& group) {
+  out << "Group: " << group.name << " (" << group.gid << ")";
+  if (!group.members.empty()) {
+    out << "\nMembers:";
+    for (const std::string& member : group.members) out << "\n- " << member;
+  }
+  return out;
+}
+
+}  // namespace zuv

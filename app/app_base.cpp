@@ -1,0 +1,102 @@
+// app_base.cpp - construction, run loop and default quit handling of programs.
+#include "app/app_base.h"
+
+#include <libintl.h>
+#include <string.h>
+
+#include <iostream>
+
+#include "app/language.h"
+#include "pal/error.h"
+#include "pal/fs/fs_ops.h"
+#include "pal/proc/process_info.h"
+#include "pal/text_domains.h"
+
+namespace zuv {
+
+namespace {
+AppBase* currentApp = nullptr;
+
+std::string readStartDirectory() {
+  try {
+    return fs::currentDir();
+  } catch (const OsError& e) {
+    char buffer[128];
+    std::cerr << "Unable to get working directory: "
+              << strerror_r(e.errorNumber(), buffer, sizeof buffer) << std::endl;
+    return std::string();
+  }
+}
+
+std::string lastComponent(const char* arg0) {
+  std::string name = arg0 ? arg0 : "";
+  std::string::size_type slash = name.rfind('/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+}  // namespace
+
+AppBase::TextDomainHolder::TextDomainHolder(const char* name) { useTextDomain(name); }
+
+AppBase::AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndVersion,
+                 unsigned language)
+    : argc_(argc),
+      argv_(argv),
+      startDirectory_(readStartDirectory()),
+      pal_(true, deferSignalThread, language, this),
+      textDomain_(domain::kTclap),
+      parser_(dgettext(domain::kTclap, "not_set_yet"), ' ', dgettext(domain::kTclap, "not_set_yet"),
+              addHelpAndVersion) {
+  proc::recordProgramStart(argc > 0 && argv[0] ? argv[0] : "", startDirectory_);
+  parser_.getProgramName() = dgettext(domain::kTclap, "not_set_yet");
+  parser_.setOutput(&output_);
+  parser_.setExceptionHandling(true);
+  pal_.registerQuitHandler(this);
+  if (!addHelpAndVersion) {
+    helpVisitor_ = std::make_unique<TCLAP::HelpVisitor>(&parser_, &outputPtr_);
+    helpSwitch_ = std::make_unique<TCLAP::SwitchArg>(
+        "h", "help", dgettext(domain::kPal, "Displays usage information and exits."), false,
+        helpVisitor_.get());
+    parser_.add(*helpSwitch_);
+  }
+  commandName_ = lastComponent(argc > 0 ? argv[0] : nullptr);
+  currentApp = this;
+}
+
+AppBase::~AppBase() {
+  if (currentApp == this) currentApp = nullptr;
+  pal_.unregisterQuitHandler(this);
+}
+
+AppBase* AppBase::current() { return currentApp; }
+
+void AppBase::quitRequested() {
+  std::cerr << "\n"
+            << parser_.getProgramName() << ": " << dgettext(domain::kPal, "Exit request received")
+            << std::endl;
+  pal_.setQuitting();
+  pal_.exitProcess(3);
+}
+
+void AppBase::parseCommandLine() {
+  parser_.getMessage() = programDescription() + " v" + versionText();
+  parser_.getVersion() = versionText();
+  parser_.parse(argc_, argv_);
+}
+
+int AppBase::execute(bool handleErrors) {
+  try {
+    addClArgs();
+    parseCommandLine();
+    run();
+    return exitCode_;
+  } catch (const Exception& e) {
+    if (!handleErrors) throw;
+    std::cerr << "\n" << parser_.getProgramName() << ": " << e.what() << std::endl;
+  } catch (const std::exception& e) {
+    if (!handleErrors) throw;
+    std::cerr << "\n" << parser_.getProgramName() << ": " << e.what() << std::endl;
+  }
+  return 4;
+}
+
+}  // namespace zuv

@@ -1,0 +1,134 @@
+// app_test.cpp - the frame in real processes: quit requests, exit by signal,
+// the terminate handler. The test binary re-runs itself as the child; the
+// environment variable ZUV_APP_TEST_ROLE selects what the child does.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+
+#include "app/app_base.h"
+#include "app/zuv_pal.h"
+#include "pal/error.h"
+#include "pal/fs/dev_null.h"
+#include "pal/proc/piped_child.h"
+#include "pal/proc/process_info.h"
+
+namespace zuv {
+namespace {
+
+constexpr const char* kRole = "ZUV_APP_TEST_ROLE";
+
+/// An application whose run waits until a quit request arrives.
+class WaitingApp : public AppBase {
+ public:
+  WaitingApp(int argc, char** argv) : AppBase(argc, argv, false, true, 4) {}
+  std::string programDescription() const override { return "waiting test program"; }
+  std::string versionText() const override { return "1.0"; }
+  void run() override {
+    std::cout << "running" << std::endl;
+    kill(getpid(), SIGINT);  // taken by the signal thread; the main thread waits
+    for (;;) pause();
+  }
+};
+
+/// Records quit requests and lets the main thread see them.
+class RecordingHandler : public IQuitHandler {
+ public:
+  void quitRequested() override { requested = true; }
+  std::atomic<bool> requested{false};
+};
+
+[[noreturn]] void childRole(const std::string& role) {
+  char name[] = "app_test_child";
+  char* argv[] = {name, nullptr};
+  if (role == "throw-std") {
+    ZuvPal pal(true, false, 4, nullptr);
+    throw std::runtime_error("boom");
+  }
+  if (role == "throw-zuv") {
+    ZuvPal pal(true, false, 4, nullptr);
+    throw RuntimeError("zuv boom");
+  }
+  if (role == "quit-handler") {
+    ZuvPal pal(true, false, 4, nullptr);
+    RecordingHandler handler;
+    pal.registerQuitHandler(&handler);
+    kill(getpid(), SIGTERM);  // blocked here: only the signal thread takes it
+    while (!handler.requested) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::cout << "handled " << pal.quitSignal << std::endl;
+    pal.unregisterQuitHandler(&handler);
+    pal.setQuitting();
+    // Leaving the scope ends the process by the recorded signal.
+  }
+  if (role == "default-quit") {
+    WaitingApp app(1, argv);
+    app.execute(true);
+  }
+  _exit(42);
+}
+
+struct ChildResult {
+  std::string out, err;
+  int status = 0;
+};
+
+ChildResult runRole(const std::string& role, bool noTerminateHandler = false) {
+  proc::PipedChild child;
+  child.arguments() = {proc::exePath()};
+  child.environment() = {std::string(kRole) + "=" + role, "LC_ALL=C"};
+  if (noTerminateHandler) child.environment().push_back("ZUVPAL_NO_TERMINATE_HANDLER=");
+  ChildResult result;
+  child.communicate(nullptr, &result.out, &result.err);
+  result.status = child.exitInfo().status;
+  return result;
+}
+
+TEST(AppFrame, TerminateHandlerReportsEscapingExceptions) {
+  ChildResult std = runRole("throw-std");
+  EXPECT_TRUE(WIFSIGNALED(std.status) && WTERMSIG(std.status) == SIGABRT);
+  EXPECT_EQ(std.err,
+            ">>> unhandled exception occured <<<\n\nstd::exception:\n\nboom\n"
+            "Terminating program\n\n");
+
+  ChildResult zuv = runRole("throw-zuv");
+  EXPECT_EQ(zuv.err,
+            ">>> unhandled exception occured <<<\n\nzuv::Exception:\nzuv boom\n"
+            "Terminating program\n\n");
+
+  ChildResult plain = runRole("throw-std", true);
+  EXPECT_TRUE(WIFSIGNALED(plain.status) && WTERMSIG(plain.status) == SIGABRT);
+  EXPECT_EQ(plain.err.find(">>> unhandled"), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("std::runtime_error"), std::string::npos) << plain.err;
+}
+
+TEST(AppFrame, QuitSignalReachesHandlerAndEndsProcessBySignal) {
+  ChildResult result = runRole("quit-handler");
+  EXPECT_EQ(result.out, "handled 15\n");
+  EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGTERM)
+      << "status " << result.status << " stderr " << result.err;
+}
+
+TEST(AppFrame, DefaultQuitRequestPrintsAndEndsBySignal) {
+  ChildResult result = runRole("default-quit");
+  EXPECT_EQ(result.out, "running\n");
+  EXPECT_EQ(result.err, "\napp_test_child: Exit request received\n");
+  EXPECT_TRUE(WIFSIGNALED(result.status) && WTERMSIG(result.status) == SIGINT)
+      << "status " << result.status;
+}
+
+}  // namespace
+}  // namespace zuv
+
+int main(int argc, char** argv) {
+  if (const char* role = getenv(zuv::kRole)) zuv::childRole(role);
+  zuv::fs::openDevNull();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

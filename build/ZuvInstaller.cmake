@@ -1,0 +1,128 @@
+# ZuvInstaller.cmake - builds self-extracting installers from payload directories.
+#
+#   include(<repo>/build/ZuvInstaller.cmake)
+#   zuv_add_installer(<target> PAYLOAD_DIR <dir> [OUTPUT_DIR <dir>]
+#                     [MAIN <object-library>] [DEPENDS <targets-or-files>...])
+#
+# Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
+# tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes,
+# assembles both into a payload object (payload.S: symbols zuv_payload_begin,
+# zuv_payload_end, zuv_payload_sha256) and links the executable <target> from
+# that object and the OBJECT library MAIN (default zuv_installer_main: main and
+# all installer code, carrying its link dependencies). The MAIN objects are
+# compiled once, so every further installer costs one archive and one link.
+#
+# OUTPUT_DIR    where the executable goes (default: the current binary dir).
+# DEPENDS       targets that produce the payload directory (ordering) and
+#               files whose change must repack it, for generated payloads.
+#
+# The archive is repacked whenever anything below PAYLOAD_DIR changes: the
+# packing step writes a depfile naming every file and directory it packed, so
+# edits, additions and removals (which change a directory's mtime) are seen at
+# build time without re-running CMake, also for payload directories that are
+# themselves generated during the build.
+#
+# The executable gets the target properties ZUV_ARCHIVE and ZUV_ARCHIVE_DIGEST
+# (paths of the packed archive and its digest file), for tests.
+#
+# Outside sanitizer builds (ZUV_SANITIZE empty) the C++ runtime and libgcc are
+# linked statically, so the installer needs nothing but glibc on the target.
+#
+# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip and
+# sha256sum at build time.
+
+include_guard(GLOBAL)
+
+set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
+    "Directory of make-archive.sh, payload.S and attach-config.sh")
+set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
+    "Modification time (seconds since the epoch) of every member of installer archives")
+
+# zuv_link_static(<target>): link libstdc++ and libgcc statically unless this
+# is a sanitizer build (the sanitizer runtimes need the shared ones).
+function(zuv_link_static target)
+  if(NOT ZUV_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()
+
+function(zuv_add_installer target)
+  cmake_parse_arguments(PARSE_ARGV 1 Z "" "PAYLOAD_DIR;OUTPUT_DIR;MAIN" "DEPENDS")
+  if(Z_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zuv_add_installer(${target}): unknown arguments: ${Z_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT Z_PAYLOAD_DIR)
+    message(FATAL_ERROR "zuv_add_installer(${target}): PAYLOAD_DIR is required")
+  endif()
+  if(NOT Z_MAIN)
+    set(Z_MAIN zuv_installer_main)
+  endif()
+  if(NOT Z_OUTPUT_DIR)
+    set(Z_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  endif()
+  get_filename_component(payload_dir "${Z_PAYLOAD_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output_dir "${Z_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+
+  if(CMAKE_ASM_COMPILER)
+    set(assembler "${CMAKE_ASM_COMPILER}")
+  elseif(CMAKE_C_COMPILER)
+    set(assembler "${CMAKE_C_COMPILER}")
+  else()
+    message(FATAL_ERROR "zuv_add_installer(${target}): enable the ASM or C language")
+  endif()
+
+  set(work "${CMAKE_CURRENT_BINARY_DIR}/${target}.payload")
+  set(archive "${work}/payload.tar.gz")
+  set(digest "${work}/payload.sha256")
+  set(depfile "${work}/payload.d")
+  set(object "${work}/payload.o")
+  # The paths travel as C string literals into the assembler.
+  string(FIND "${work}" "\\" backslash)
+  if(work MATCHES "[\"\n]" OR NOT backslash EQUAL -1)
+    message(FATAL_ERROR "zuv_add_installer(${target}): the build directory '${work}' "
+                        "contains a quote, backslash or line break")
+  endif()
+  file(MAKE_DIRECTORY "${work}")
+
+  set(file_deps "")
+  set(target_deps "")
+  foreach(dep IN LISTS Z_DEPENDS)
+    if(TARGET "${dep}")
+      list(APPEND target_deps "${dep}")
+    else()
+      list(APPEND file_deps "${dep}")
+    endif()
+  endforeach()
+
+  set(tools "${ZUV_INSTALLER_TOOLS_DIR}")
+  add_custom_command(
+    OUTPUT "${archive}" "${digest}"
+    COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
+            "${payload_dir}" "${archive}" "${digest}"
+    DEPENDS "${tools}/make-archive.sh" ${file_deps}
+    DEPFILE "${depfile}"
+    COMMENT "Packing the archive of ${target} from ${payload_dir}"
+    VERBATIM)
+
+  add_custom_command(
+    OUTPUT "${object}"
+    COMMAND "${assembler}" -c -g0 -x assembler-with-cpp
+            "-DZUV_PAYLOAD_ARCHIVE=\"${archive}\"" "-DZUV_PAYLOAD_DIGEST=\"${digest}\""
+            "${tools}/payload.S" -o "${object}"
+    DEPENDS "${tools}/payload.S" "${archive}" "${digest}"
+    COMMENT "Assembling the payload object of ${target}"
+    VERBATIM)
+  set_source_files_properties("${object}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
+
+  add_executable(${target} "${object}")
+  target_link_libraries(${target} PRIVATE ${Z_MAIN})
+  set_target_properties(${target} PROPERTIES
+    LINKER_LANGUAGE CXX
+    RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
+    ZUV_ARCHIVE "${archive}"
+    ZUV_ARCHIVE_DIGEST "${digest}")
+  zuv_link_static(${target})
+  if(target_deps)
+    add_dependencies(${target} ${target_deps})
+  endif()
+endfunction()

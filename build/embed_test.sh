@@ -1,0 +1,225 @@
+#!/bin/bash
+# embed_test.sh - tests of the installer build step (archive, payload object,
+# static linking, attached configuration). One case per call:
+#
+#   embed_test.sh embed PROBE ARCHIVE DIGEST
+#   embed_test.sh reproducible EXE_A EXE_B WORKDIR_A WORKDIR_B
+#   embed_test.sh layout ARCHIVE
+#   embed_test.sh static-deps EXE
+#   embed_test.sh attach-config EXE
+#   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
+#
+# PROBE is a payload_probe executable; EXE any installer-like executable.
+
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/zuv-embed-test.XXXXXX")
+trap 'rm -rf -- "$tmp"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+expect_eq() {  # expect_eq WHAT ACTUAL EXPECTED
+    if [ "$2" != "$3" ]; then
+        fail "$1: got '$2', expected '$3'"
+    fi
+}
+hex_of() { od -An -v -tx1 "$@" | tr -d ' \n'; }
+
+case_embed() {
+    local probe=$1 archive=$2 digest=$3
+    local out
+    out=$("$probe" check) || { fail "payload_probe check failed"; return; }
+    expect_eq "embedded size" "$out" "size $(stat -c %s "$archive")"
+    "$probe" archive >"$tmp/archive" || fail "payload_probe archive failed"
+    cmp "$tmp/archive" "$archive" || fail "embedded archive differs from $archive"
+    "$probe" digest >"$tmp/digest" || fail "payload_probe digest failed"
+    cmp "$tmp/digest" "$digest" || fail "embedded digest differs from $digest"
+    local sum
+    sum=$(sha256sum <"$tmp/archive")
+    expect_eq "digest of the embedded bytes" "$(hex_of "$tmp/digest")" "${sum%% *}"
+    expect_eq "gzip magic" "$(head -c 3 "$tmp/archive" | hex_of)" "1f8b08"
+
+    # No other symbol may share the archive's pages.
+    local begin end
+    begin=$(nm "$probe" | awk '$3 == "zuv_payload_begin" { print $1 }')
+    end=$(nm "$probe" | awk '$3 == "zuv_payload_end" { print $1 }')
+    if [ -z "$begin" ] || [ -z "$end" ]; then
+        fail "payload symbols missing from $probe"
+        return
+    fi
+    local first=$((16#$begin)) last=$(((16#$end + 4095) / 4096 * 4096))
+    local intruders
+    intruders=$(nm -n --defined-only "$probe" | while read -r addr _ name; do
+        a=$((16#$addr))
+        if [ "$a" -ge "$first" ] && [ "$a" -lt "$last" ] &&
+            [ "$name" != zuv_payload_begin ] && [ "$name" != zuv_payload_end ]; then
+            echo "$name"
+        fi
+    done)
+    expect_eq "symbols on the archive pages" "$intruders" ""
+}
+
+case_reproducible() {
+    local exe_a=$1 exe_b=$2 work_a=$3 work_b=$4
+    local f
+    for f in payload.tar.gz payload.sha256 payload.o; do
+        cmp "$work_a/$f" "$work_b/$f" || fail "$f differs between the two builds"
+    done
+    cmp "$exe_a" "$exe_b" || fail "the two executables differ"
+}
+
+case_layout() {
+    local archive=$1
+    # The gzip header carries no file name (FLG 0) and no time stamp.
+    expect_eq "gzip flags and time" "$(head -c 8 "$archive" | hex_of)" "1f8b080000000000"
+
+    local listing names
+    listing=$(TZ=UTC tar --numeric-owner --full-time -tvzf "$archive")
+    names=$(tar -tzf "$archive")
+    if grep -Eq '^(\./|/)' <<<"$names"; then
+        fail "entries with a leading './' or '/': $(grep -E '^(\./|/)' <<<"$names" | head -3)"
+    fi
+    # Depth-first name order: map '/' below every other byte, then it is plain order.
+    sed 's|/$||' <<<"$names" | tr '/' '\001' | LC_ALL=C sort -c 2>/dev/null ||
+        fail "entries are not sorted by name"
+    local bad
+    bad=$(awk '$2 != "0/0" || $4 != "2021-11-23" || $5 != "11:04:42" { print }' <<<"$listing")
+    expect_eq "entries not owned by 0/0 or not dated 2021-11-23 11:04:42 UTC" "$bad" ""
+    bad=$(awk 'substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w" { print $NF }' <<<"$listing")
+    expect_eq "entries writable by group or others" "$bad" ""
+
+    expect_eq "top-level entries" "$(sed 's|/.*||' <<<"$names" | sort -u)" "zuvinst"
+    grep -Eq '^-rwx.* zuvinst/install/coreinstall$' <<<"$listing" ||
+        fail "zuvinst/install/coreinstall is missing or not executable"
+
+    # The catalogue pre-extraction of the installer, as the installer runs it.
+    mkdir "$tmp/i18n"
+    (cd "$tmp/i18n" && tar xz zuvinst/i18n --strip-components=2) <"$archive" ||
+        fail "extracting zuvinst/i18n failed"
+    local domain
+    for domain in installer tclap zuvpal zuvaux tuxinfo; do
+        [ -s "$tmp/i18n/de/LC_MESSAGES/$domain.mo" ] || fail "catalogue de/$domain.mo missing"
+    done
+}
+
+case_static_deps() {
+    local exe=$1 out
+    if ! out=$(LC_ALL=C ldd "$exe" 2>&1); then
+        grep -q 'not a dynamic executable' <<<"$out" || fail "ldd $exe failed: $out"
+        return
+    fi
+    local bad
+    bad=$(awk '{ print $1 }' <<<"$out" | grep -Ev \
+        '^(linux-vdso\.so\.1|linux-gate\.so\.1|(/lib64/|/lib/)?ld-linux[-a-z0-9_.]*\.so\.[0-9]+|lib(c|m|pthread|dl|rt)\.so\.[0-9]+)$' || true)
+    expect_eq "libraries besides glibc's" "$bad" ""
+}
+
+case_attach_config() {
+    local exe=$1 attach=$here/attach-config.sh
+    local cfg=$tmp/site.cfg other=$tmp/other.cfg out=$tmp/attached
+    printf 'server = "kvr";\n\0binary\377tail\n' >"$cfg"
+    printf 'x = 1;\n' >"$other"
+
+    section_size() {  # section_size FILE: "<number of zuv sections> <size of the last>"
+        local sizes
+        sizes=$(readelf -S -W "$1" | sed -n 's/^ *\[ *[0-9]*\] \(.*\)$/\1/p' |
+            awk '$1 == "zuv" { print $5 }')
+        local last=${sizes##*$'\n'}
+        echo "$(grep -c . <<<"$sizes") $((16#${last:-0}))"
+    }
+
+    expect_eq "zuv sections before attaching" "$(section_size "$exe")" "0 0"
+    bash "$attach" "$exe" "$cfg" "$out" || { fail "attach-config.sh failed"; return; }
+    expect_eq "zuv section after attaching" "$(section_size "$out")" "1 $(stat -c %s "$cfg")"
+    objcopy --dump-section zuv="$tmp/dumped" "$out" "$tmp/scratch"
+    cmp "$tmp/dumped" "$cfg" || fail "the section does not hold the file's bytes"
+    [ -x "$out" ] || fail "the output is not executable"
+    cmp <(objcopy --remove-section=zuv "$out" "$tmp/stripped" && cat "$tmp/stripped") \
+        <(objcopy --remove-section=zuv "$exe" "$tmp/stripped0" && cat "$tmp/stripped0") ||
+        fail "attaching changed more than the zuv section"
+
+    # Attaching again, in place, replaces the section.
+    bash "$attach" "$out" "$other" "$out" || fail "attaching in place failed"
+    expect_eq "zuv section after replacing" "$(section_size "$out")" "1 $(stat -c %s "$other")"
+
+    # Refusals leave an existing output untouched.
+    cp "$out" "$tmp/before"
+    local bad_case
+    for bad_case in "$cfg|$cfg" "$exe|/dev/null" "$exe|$tmp/missing" "$exe|$tmp/empty"; do
+        : >"$tmp/empty"
+        if bash "$attach" "${bad_case%%|*}" "${bad_case#*|}" "$out" 2>/dev/null; then
+            fail "attach-config.sh accepted ${bad_case}"
+        fi
+    done
+    bash "$attach" "$exe" "$cfg" 2>/dev/null && fail "attach-config.sh accepted two arguments"
+    cmp "$out" "$tmp/before" || fail "a refused call changed the output"
+    [ -z "$(find "$tmp" -maxdepth 1 -name '.attached.*')" ] || fail "temporary files left behind"
+}
+
+case_rebuild() {
+    local src=$1 cmake=$2 generator=$3
+    local proj=$tmp/proj bin=$tmp/proj-build
+    mkdir -p "$proj/payload/top/sub"
+    echo one >"$proj/payload/top/a"
+    echo keep >"$proj/payload/top/sub/b"
+    cat >"$proj/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(rebuild_probe LANGUAGES C CXX ASM)
+include("$src/build/ZuvInstaller.cmake")
+add_library(probe_main OBJECT "$src/build/payload_probe.cpp")
+zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out MAIN probe_main)
+EOF
+    "$cmake" -S "$proj" -B "$bin" -G "$generator" >"$tmp/log" 2>&1 ||
+        { cat "$tmp/log" >&2; fail "configuring the probe project failed"; return; }
+    local archive=$bin/probe.payload/payload.tar.gz exe=$bin/out/probe
+    build() { "$cmake" --build "$bin" >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "build failed"; }; }
+    content() { "$exe" archive | tar xzO "top/$1" 2>/dev/null; }
+    members() { "$exe" archive | tar tz | tr '\n' ' '; }
+    # Edits get a time stamp clearly after the archive's, whatever the file
+    # system's time resolution.
+    after_archive() { touch -d "@$(($(stat -c %Y "$archive") + 2))" "$@"; }
+
+    build
+    expect_eq "first build" "$(content a)" "one"
+    local stamp
+    stamp=$(stat -c %y "$archive")
+    build
+    expect_eq "archive time after a no-op build" "$(stat -c %y "$archive")" "$stamp"
+
+    echo two >"$proj/payload/top/a"
+    after_archive "$proj/payload/top/a"
+    build
+    expect_eq "after editing a file" "$(content a)" "two"
+
+    echo new >"$proj/payload/top/sub/c"
+    after_archive "$proj/payload/top/sub"
+    build
+    expect_eq "after adding a file" "$(members)" "top/ top/a top/sub/ top/sub/b top/sub/c "
+
+    rm "$proj/payload/top/a"
+    after_archive "$proj/payload/top"
+    build
+    expect_eq "after removing a file" "$(members)" "top/ top/sub/ top/sub/b top/sub/c "
+}
+
+name=${1:-}
+shift || true
+case $name in
+    embed) case_embed "$@" ;;
+    reproducible) case_reproducible "$@" ;;
+    layout) case_layout "$@" ;;
+    static-deps) case_static_deps "$@" ;;
+    attach-config) case_attach_config "$@" ;;
+    rebuild) case_rebuild "$@" ;;
+    *) echo "usage: $0 embed|reproducible|layout|static-deps|attach-config|rebuild ARGS..." >&2; exit 2 ;;
+esac
+
+if [ "$failures" -ne 0 ]; then
+    echo "$name: $failures failure(s)" >&2
+    exit 1
+fi
+echo "$name: ok"

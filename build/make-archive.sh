@@ -1,0 +1,129 @@
+#!/bin/bash
+# make-archive.sh - packs a payload directory into the installer's archive.
+#
+# The archive is a gzip-compressed tar of the payload directory's top-level
+# entries, made reproducible: names without "./" in byte order, numeric owner
+# and group 0, one fixed modification time, no group/other write bits, and a
+# gzip header without file name and time stamp. The digest file receives the
+# archive's SHA-256 as 32 raw bytes. With -d a Makefile-syntax depfile lists
+# every path below the payload directory (directories too, so that added,
+# removed or renamed entries change a listed mtime), letting the build rerun
+# this step whenever anything in the payload changes.
+#
+# Outputs are written under temporary names and renamed into place, so an
+# interrupted run never leaves a truncated archive that looks up to date.
+
+set -euo pipefail
+
+prog=${0##*/}
+mtime=1637665482
+depfile=
+
+usage() {
+    cat <<EOF
+Usage: $prog [-t EPOCH] [-d DEPFILE] PAYLOAD_DIR ARCHIVE DIGEST
+
+Packs the top-level entries of PAYLOAD_DIR into the gzip-compressed tar
+ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
+
+  -t EPOCH    modification time of every member, seconds since the epoch
+              (default $mtime)
+  -d DEPFILE  also write a Makefile-syntax dependency file for ARCHIVE
+  -h          show this help
+EOF
+}
+
+die() {
+    echo "$prog: $*" >&2
+    exit 1
+}
+
+while getopts 't:d:h' opt; do
+    case $opt in
+        t) mtime=$OPTARG ;;
+        d) depfile=$OPTARG ;;
+        h) usage; exit 0 ;;
+        *) usage >&2; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+if [ $# -ne 3 ]; then
+    usage >&2
+    exit 2
+fi
+payload=$1
+archive=$2
+digest=$3
+
+[[ $mtime =~ ^[0-9]+$ ]] || die "invalid modification time '$mtime'"
+[ -d "$payload" ] || die "payload directory '$payload' does not exist or is no directory"
+if [ ! -r "$payload" ] || [ ! -x "$payload" ]; then
+    die "payload directory '$payload' is not readable"
+fi
+tar --version 2>/dev/null | grep -q 'GNU tar' || die "GNU tar is required"
+
+tmp_archive="$archive.tmp.$$"
+tmp_digest="$digest.tmp.$$"
+tmp_depfile="${depfile:+$depfile.tmp.$$}"
+cleanup() {
+    rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"}
+}
+trap cleanup EXIT
+
+# The installer accepts exactly one top-level entry; other layouts are still
+# packed (tests build such installers on purpose) but get a warning.
+count=$(find "$payload" -mindepth 1 -maxdepth 1 -printf '.' | wc -c)
+if [ "$count" -eq 0 ]; then
+    die "payload directory '$payload' is empty"
+elif [ "$count" -ne 1 ]; then
+    echo "$prog: warning: '$payload' has $count top-level entries; the installer unpacks exactly one" >&2
+fi
+
+# Names go through NUL-separated lists and --verbatim-files-from, so blanks,
+# newlines and leading dashes in names reach tar unchanged.
+find "$payload" -mindepth 1 -maxdepth 1 -printf '%P\0' \
+    | LC_ALL=C sort -z \
+    | LC_ALL=C tar -C "$payload" --create --file=- --format=gnu \
+        --sort=name --numeric-owner --owner=0 --group=0 \
+        --mtime="@$mtime" --mode=go-w \
+        --null --verbatim-files-from --files-from=- \
+    | gzip -n -9 >"$tmp_archive"
+
+hex=$(sha256sum -b <"$tmp_archive")
+hex=${hex%% *}
+[[ $hex =~ ^[0-9a-f]{64}$ ]] || die "unexpected output of sha256sum: '$hex'"
+# The format holds only \xHH escapes made from checked hex digits; printf
+# '\xHH' is a bash builtin feature that POSIX printf lacks.
+escapes=
+for ((i = 0; i < 64; i += 2)); do
+    escapes+="\\x${hex:i:2}"
+done
+# shellcheck disable=SC2059
+printf "$escapes" >"$tmp_digest"
+[ "$(wc -c <"$tmp_digest")" -eq 32 ] || die "digest file has the wrong size"
+
+if [ -n "$depfile" ]; then
+    # Make-style escaping: backslash before blanks and '#', '$' doubled.
+    escape() {
+        local s=$1
+        s=${s// /\\ }
+        s=${s//#/\\#}
+        s=${s//\$/\$\$}
+        printf '%s' "$s"
+    }
+    {
+        printf '%s:' "$(escape "$archive")"
+        while IFS= read -r -d '' path; do
+            [[ $path != *[$'\n\t\\']* ]] ||
+                die "cannot list a name with a line break, tab or backslash in the depfile: '$path'"
+            printf ' \\\n  %s' "$(escape "$path")"
+        done < <(find "$payload" -printf '%p\0' | LC_ALL=C sort -z)
+        printf '\n'
+    } >"$tmp_depfile"
+fi
+
+mv -f -- "$tmp_archive" "$archive"
+mv -f -- "$tmp_digest" "$digest"
+if [ -n "$depfile" ]; then
+    mv -f -- "$tmp_depfile" "$depfile"
+fi

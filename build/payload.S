@@ -1,0 +1,55 @@
+/* payload.S - links the installation archive and its SHA-256 digest into the
+ * installer as ordinary program data.
+ *
+ * The build assembles this file once per installer with two string macros:
+ *   ZUV_PAYLOAD_ARCHIVE  path of the gzip-compressed tar archive
+ *   ZUV_PAYLOAD_DIGEST   path of the archive's SHA-256 digest, 32 raw bytes
+ * .incbin copies the files' bytes verbatim, so assembling takes time linear in
+ * the archive size and the object holds no generated source text.
+ *
+ * The archive sits in the writable initialised data, starting on a page
+ * boundary and padded to the next one, so no page that holds archive bytes
+ * holds anything else: the installer may discard pages it has already fed to
+ * a tool without touching other data. The digest is read-only data.
+ *
+ * C++ view (linkage "C"):
+ *   const unsigned char zuv_payload_begin[], zuv_payload_end[];
+ *   const unsigned char zuv_payload_sha256[32];
+ * The archive is the bytes from zuv_payload_begin up to zuv_payload_end.
+ *
+ * Assemble without debug information (-g0): the object then holds neither
+ * the source nor the archive path, and equal archives give equal objects.
+ */
+
+#if !defined(ZUV_PAYLOAD_ARCHIVE) || !defined(ZUV_PAYLOAD_DIGEST)
+#error "define ZUV_PAYLOAD_ARCHIVE and ZUV_PAYLOAD_DIGEST as quoted file paths"
+#endif
+
+	.data
+	.balign 4096
+	.globl	zuv_payload_begin
+	.type	zuv_payload_begin, @object
+zuv_payload_begin:
+	.incbin	ZUV_PAYLOAD_ARCHIVE
+	.globl	zuv_payload_end
+	.type	zuv_payload_end, @object
+zuv_payload_end:
+	.size	zuv_payload_begin, zuv_payload_end - zuv_payload_begin
+	.if	zuv_payload_end - zuv_payload_begin == 0
+	.error	"the payload archive is empty"
+	.endif
+	.balign 4096
+
+	.section .rodata
+	.balign 16
+	.globl	zuv_payload_sha256
+	.type	zuv_payload_sha256, @object
+zuv_payload_sha256:
+	.incbin	ZUV_PAYLOAD_DIGEST
+	.if	. - zuv_payload_sha256 - 32
+	.error	"the payload digest must be exactly 32 bytes"
+	.endif
+	.size	zuv_payload_sha256, 32
+
+	/* No executable stack. */
+	.section .note.GNU-stack, "", @progbits

@@ -1,0 +1,60 @@
+// elevate.cpp - re-runs the installer through su or sudo in the package directory.
+#include <sys/wait.h>
+
+#include <iostream>
+
+#include "app/console/style_scope.h"
+#include "app/console/terminal.h"
+#include "app/console/text_format.h"
+#include "installer/root_installer.h"
+#include "installer/texts.h"
+
+namespace zuv {
+
+namespace {
+constexpr int kAborted = 3;
+
+std::string paragraph(const std::string& text) {
+  return wrapText(text, consoleWidth(), 0, "- ", '\n', '\t');
+}
+
+const char* promptFor(EscalationTool tool) {
+  switch (tool) {
+    case Sudo: return tr("Please enter your credentials");
+    case Su: return tr("Please enter the credentials of the 'root' user");
+    default: return tr("Please provide the required credentials");
+  }
+}
+}  // namespace
+
+void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
+  TarInstaller::reinvocationArguments(arguments);
+  if (hasServiceAccounts(productIdentity_.kind)) {
+    if (!group.isSet()) arguments.insert(arguments.end(), {"--group", resolvedGroup_});
+    if (!user.isSet()) arguments.insert(arguments.end(), {"--user", resolvedUser_});
+  }
+  if (productIdentity_.kind == 0)
+    arguments.insert(arguments.end(), {"--desktop-user", resolvedDesktopUser_});
+  arguments.insert(arguments.end(), {"--", "--reinvoked"});
+}
+
+void RootInstaller::elevate() {
+  escalationChild().setWorkingDirectory(packageDir);
+  std::cout << paragraph(tr("To continue installation, root privileges are required.")) << "\n";
+  std::cout << paragraph(format(tr("The '%s' utility will now be called to reinvoke the "
+                                   "installation script with elevated rights."),
+                                escalationToolName(chosenTool()).c_str()))
+            << "\n\n"
+            << std::flush;
+  int status = 0;
+  if (runElevated(promptFor(chosenTool()), status) != 1) return;
+  StyleScope style(errorStyle);
+  if (WIFSIGNALED(status)) {
+    std::cerr << "\n" << tr("The installation was aborted") << std::endl;
+  } else if (WIFSTOPPED(status) || WEXITSTATUS(status) != kAborted) {
+    int code = WIFSTOPPED(status) ? 255 : WEXITSTATUS(status);
+    std::cerr << "\n" << format(tr("Error running the installer (code=%d)"), code) << "\n";
+  }
+}
+
+}  // namespace zuv

@@ -1,0 +1,83 @@
+// info.cpp - the package and environment information, and the distribution check.
+#include <iomanip>
+#include <iostream>
+
+#include "app/console/style_scope.h"
+#include "app/console/terminal.h"
+#include "app/console/text_format.h"
+#include "installer/build_identity.h"
+#include "installer/root_installer.h"
+#include "installer/texts.h"
+#include "pal/yes_no_question.h"
+
+namespace zuv {
+
+namespace {
+constexpr double kMegabyte = 1048576.0;
+
+void printSize(const char* label, std::size_t size) {
+  std::cout << tr(label) << ": " << size << " bytes (" << size / kMegabyte << " MB)\n";
+}
+
+/// A paragraph wrapped to the console, breaking after blanks and hyphens.
+std::string paragraph(const std::string& text) {
+  return wrapText(text, consoleWidth(), 0, "- ", '\n', '\t');
+}
+}  // namespace
+
+void RootInstaller::printInfo() const {
+  std::cout << tr("This is an installation package for") << ":\n\n";
+  productIdentity_.printIdentity(std::cout);
+  std::cout << "\n";
+  std::ios::fmtflags flags = std::cout.flags();
+  std::streamsize precision = std::cout.precision();
+  std::cout << std::fixed << std::setprecision(2);
+  printSize("Size of contained data", tarSize());
+  if (attachmentData_) printSize("Size of attached configuration", attachmentSize_);
+  std::cout.flags(flags);
+  std::cout.precision(precision);
+  const LinuxInfo& info = linuxInfo();
+  std::cout << "\n" << tr("Environment Information") << ":\n\n";
+  std::cout << tr("Detected Linux Distribution") << ": " << info.distribution;
+  std::cout << "\n" << tr("Detected Linux Version") << ": " << info.description;
+  std::cout << "\n" << tr("Detected Init System") << ": " << info.initSystem;
+  std::cout << "\n" << tr("Tool for gaining root privilege") << ": " << chosenTool() << "\n";
+}
+
+bool RootInstaller::checkDistribution() const {
+  if (linuxInfo().distribution != UnknownDistribution) return true;
+  StyleScope style(warningStyle, std::cout);
+  std::cout << tr("Warning: Unable to determine or recognize the running Linux distribution")
+            << "\n"
+            << tr("Installation may fail or some features may be unavailable") << "\n";
+  return false;
+}
+
+bool RootInstaller::askUnsupported() const {
+  std::cout << "\n";
+  std::cout << paragraph(tr("This ZUV software might not run correctly on this operating system. "
+                            "We can't offer support in such cases."))
+            << "\n";
+  if (batch.isSet()) return true;
+  YesNoQuestion question(tr("Do you want to continue the installation anyway?"), false);
+  return question.ask();
+}
+
+void RootInstaller::printSupportHint() const {
+  StyleScope style(TextStyle{4, true, -1, false, false}, std::cout);
+  std::cout << paragraph(format(tr("If you can't solve the problem on your own you can contact "
+                                   "the ZUV support by e-mail at %s. If you do so please don't "
+                                   "forget to provide the following information:"),
+                                supportAddress()))
+            << "\n\n";
+  auto item = [](const std::string& text) { return wrapText(text, 80, 1, "- ", '\n', '\t'); };
+  std::cout << item(format(tr("- the product and its version you're trying to install\n  (see "
+                              "'%s -i')"),
+                           argv()[0]))
+            << "\n";
+  std::cout << item(tr("- information about the system you're using (see 'uname -a')")) << "\n";
+  std::cout << item(tr("- the complete command line and error output of the installation"))
+            << "\n\n";
+}
+
+}  // namespace zuv

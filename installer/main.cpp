@@ -1,0 +1,35 @@
+// main.cpp - the installer's entry point.
+#include <libintl.h>
+#include <tclap/ArgException.h>
+
+#include <iostream>
+#include <memory>
+
+#include "installer/root_installer.h"
+#include "pal/error.h"
+#include "installer/texts.h"
+
+namespace {
+int reportError(const zuv::Exception& e) {
+  std::cerr << zuv::tr("Error occured") << ":\n" << e.report() << "\n" << std::flush;
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::unique_ptr<zuv::RootInstaller> installer;
+  try {
+    installer = std::make_unique<zuv::RootInstaller>(argc, argv);
+    int code = installer->execute(false);
+    installer.reset();
+    return code;
+  } catch (const zuv::Exception& e) {
+    installer.reset();
+    return reportError(e);
+  } catch (const TCLAP::ArgException& e) {
+    std::cerr << zuv::tr("The command line arguments could not be parsed") << ":\n\n"
+              << e.what() << "\n"
+              << std::flush;
+    return 2;
+  }
+}

@@ -1,0 +1,26 @@
+// payload.h - the archive and its digest, linked into the executable.
+//
+// The build step places the gzip-compressed tar archive in the writable
+// initialised data between zuv_payload_begin and zuv_payload_end, both on page
+// boundaries with nothing else on the archive's pages, and its SHA-256 digest
+// as 32 raw bytes in read-only data.
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+extern const unsigned char zuv_payload_begin[];
+extern const unsigned char zuv_payload_end[];
+extern const unsigned char zuv_payload_sha256[32];
+}
+
+namespace zuv {
+
+/// The archive's first byte.
+inline const unsigned char* payloadData() { return zuv_payload_begin; }
+/// The archive's length in bytes.
+inline std::size_t payloadSize() {
+  return static_cast<std::size_t>(zuv_payload_end - zuv_payload_begin);
+}
+
+}  // namespace zuv

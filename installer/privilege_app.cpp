@@ -1,0 +1,127 @@
+// privilege_app.cpp - escalation tool choice and the elevated re-run.
+#include "installer/privilege_app.h"
+
+#include <libintl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/console/style_scope.h"
+#include "app/console/terminal.h"
+#include "app/console/text_format.h"
+#include "pal/proc/process_info.h"
+#include "pal/text_domains.h"
+#include "pal/users.h"
+
+namespace zuv {
+
+namespace {
+const char* trTux(const char* text) { return dgettext(domain::kTuxinfo, text); }
+
+const LinuxInfo& detectedEnvironment() {
+  initLinuxInfoModule();
+  return LinuxInfo::instance();
+}
+}  // namespace
+
+PrivilegeApp::PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, unsigned language)
+    : AppBase(argc, argv, false, addHelpAndVersion, language),
+      sudo_("", "sudo", trTux("Force use of 'sudo' for gaining root privileges."), false),
+      su_("", "su", trTux("Force use of 'su' for gaining root privileges."), false),
+      linuxInfo_((parser().add(sudo_), parser().add(su_), detectedEnvironment())),
+      effectiveUidAtStart_(geteuid()) {}
+
+bool PrivilegeApp::needsElevation() const {
+  if (getenv("ZUV_FORCE_NON_ROOT")) return false;
+  return effectiveUidAtStart_ != 0;
+}
+
+void PrivilegeApp::parseCommandLine() {
+  AppBase::parseCommandLine();
+  if (sudo_.isSet())
+    chosenTool_ = Sudo;
+  else if (su_.isSet())
+    chosenTool_ = Su;
+  else
+    chosenTool_ = linuxInfo_.escalationTool;
+}
+
+void PrivilegeApp::reinvocationArguments(std::vector<std::string>& arguments) {
+  arguments.assign(argv(), argv() + argc());
+  if (arguments.empty()) arguments.emplace_back();
+  arguments[0] = proc::exePath();
+}
+
+int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
+  if (!needsElevation()) return 0;
+  if (sudo_.isSet() && su_.isSet()) {
+    StyleScope style(errorStyle);
+    std::cerr << format(trTux("Cannot use %s and %s override at the same time"), "su", "sudo")
+              << std::endl;
+    setExitCode(2);
+    return 2;
+  }
+  if (escalationToolPath(chosenTool_).empty()) {
+    StyleScope style(errorStyle);
+    std::string text = format(trTux("The configured privilege escalation tool '%s' could not be "
+                                    "found on your system.\nPlease check the --su and --sudo "
+                                    "switches for selecting an alternative."),
+                              escalationToolName(chosenTool_).c_str());
+    std::cerr << wrapText(text, consoleWidth(), 0, "- ", '\n', '\t') << "\n";
+    setExitCode(2);
+    return 2;
+  }
+  std::vector<std::string> arguments;
+  reinvocationArguments(arguments);
+  bool finished = false;
+  rawStatus = runWithTool(prompt, arguments, 0, false, finished);
+  if (finished && WIFSIGNALED(rawStatus)) {
+    setExitCode(3);
+    return 1;
+  }
+  if (finished && WIFSTOPPED(rawStatus)) {
+    setExitCode(255);
+    return 1;
+  }
+  if (finished && WIFEXITED(rawStatus) && WEXITSTATUS(rawStatus) != 1) {
+    setExitCode(WEXITSTATUS(rawStatus));
+    return WEXITSTATUS(rawStatus) == 0 ? 0 : 1;
+  }
+  StyleScope style(errorStyle);
+  std::cerr << trTux("Failed gaining root privileges.") << std::endl;
+  setExitCode(2);
+  return 2;
+}
+
+int PrivilegeApp::runWithTool(const std::string& prompt, const std::vector<std::string>& arguments,
+                              uid_t targetUid, bool login, bool& finished) {
+  std::vector<std::string> command;
+  if (chosenTool_ == Sudo) {
+    command = {sudoPath(), "-p", prompt + "\npassword for %p@%H: "};
+    if (targetUid != 0) command.insert(command.end(), {"-u", "#" + std::to_string(targetUid)});
+    command.push_back("-E");
+    if (login) command.push_back("-i");
+    command.insert(command.end(), arguments.begin(), arguments.end());
+  } else {
+    std::cout << prompt << std::endl;
+    command = {suPath()};
+    if (login) command.push_back("-l");
+    std::string joined;
+    join(arguments, " ", joined, false);
+    command.insert(command.end(), {"-c", joined});
+    if (targetUid != 0) {
+      UserInfo target;
+      lookupUser(target, targetUid, false);
+      command.push_back(target.name);
+    }
+  }
+  escalationChild_.arguments() = command;
+  escalationChild_.start(proc::ForkChild);
+  proc::ExitInfo info = escalationChild_.wait(false, 0);
+  finished = info.finished;
+  return info.status;
+}
+
+}  // namespace zuv

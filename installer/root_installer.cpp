@@ -1,0 +1,144 @@
+// root_installer.cpp - construction, switches and the run sequence.
+#include "installer/root_installer.h"
+
+#include <libelf.h>
+#include <libintl.h>
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "app/console/style_scope.h"
+#include "app/console/text_format.h"
+#include "app/console/title_box.h"
+#include "app/language.h"
+#include "installer/build_identity.h"
+#include "installer/dir_stack.h"
+#include "installer/payload.h"
+#include "installer/texts.h"
+#include "pal/text_domains.h"
+
+namespace zuv {
+
+namespace {
+constexpr const char* kCodeName = "kvr";
+constexpr const char* kReinvocationMarker = "--reinvoked";
+
+TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
+  return TCLAP::SwitchArg(flag, name, tr(description), false);
+}
+TCLAP::ValueArg<std::string> makePathValue(const char* flag, const char* name,
+                                           const char* description) {
+  return TCLAP::ValueArg<std::string>(flag, name, tr(description), false, "", tr("path"));
+}
+
+/// Binds "zuvaux" before any of its texts is looked up; returns the code name.
+const char* bindAuxDomain() {
+  bindTextDomain(domain::kAux);
+  return kCodeName;
+}
+}  // namespace
+
+void RootInstaller::ElfDeleter::operator()(Elf* elf) const { elf_end(elf); }
+
+RootInstaller::RootInstaller(int argc, char** argv)
+    : TarInstaller(argc, argv, payloadData(), payloadSize()),
+      InstallerSwitches(parser(), *kindFromCodeName(kCodeName)),
+      info_(makeSwitch("i", "info",
+                       "Print information about this ZUV software package and about the Linux "
+                       "environment. Then exit.")),
+      unpack_(makePathValue("x", "unpack",
+                            "Don't actually install the ZUV software package, only unpack the "
+                            "contained data into the given directory.")),
+      tempdir_(makePathValue("", "tempdir",
+                             "Use the given path for temporary installation data. By default a "
+                             "unique, random directory will be used.")),
+      keep_(makeSwitch("k", "keep",
+                       "Keep the unpacked, temporary installation data after installation.")),
+      verify_(makeSwitch("", "verify", "Verify the contained archive data and exit.")),
+      noverify_(makeSwitch("", "noverify",
+                           "Skip verification (useful if no 'sha256sum' tool is present).")),
+      productIdentity_(bindAuxDomain()) {
+  for (TCLAP::Arg* arg : std::initializer_list<TCLAP::Arg*>{&info_, &unpack_, &tempdir_, &keep_,
+                                                            &verify_, &noverify_})
+    parser().add(arg);
+  applyBuildIdentity(productIdentity_);
+  umask(022);
+}
+
+RootInstaller::~RootInstaller() = default;
+
+void RootInstaller::quitRequested() {
+  TarInstaller::quitRequested();
+  terminateQuietly(escalationChild());
+}
+
+void RootInstaller::addClArgs() { registerAccountSwitches(); }
+
+std::string RootInstaller::programDescription() const {
+  return format(tr("Installer program for %s"),
+                fullName(productIdentity_.kind, productIdentity_.build.oemVariant).c_str());
+}
+
+std::string RootInstaller::versionText() const {
+  return fullName(productIdentity_.kind, productIdentity_.build.oemVariant) + " " +
+         productIdentity_.build.productVersion;
+}
+
+void RootInstaller::printTitle() const {
+  StyleScope style(TextStyle{4, true, -1, false, false}, std::cout);
+  std::cout << titleBox(fullName(productIdentity_.kind, productIdentity_.build.oemVariant))
+            << "\n\n";
+}
+
+UnpackOptions RootInstaller::unpackOptions() const {
+  UnpackOptions options;
+  if (unpack_.isSet()) options.unpackDir = unpack_.getValue();
+  if (tempdir_.isSet()) options.tempDir = tempdir_.getValue();
+  options.verbose = verbose.isSet();
+  options.compatibility = compatibility.isSet();
+  return options;
+}
+
+void RootInstaller::run() {
+  if (argc() > 0 && std::string(argv()[argc() - 1]) == kReinvocationMarker) reinvoked_ = true;
+  if (!reinvoked_) printTitle();
+  if (!setup()) {
+    setExitCode(2);
+    return;
+  }
+  if (reinvoked_) {
+    runInstallRoutine();
+    return;
+  }
+  DirStack dirs;
+  DirStackLevel inBase(dirs, dirStackBase_);
+  findAttachment();
+  if (info_.isSet()) {
+    printInfo();
+    return;
+  }
+  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256)) {
+    setExitCode(2);
+    return;
+  }
+  if (verify_.isSet()) return;
+  if (!unpack_.isSet() && !checkDistribution() && !askUnsupported()) return;
+  if (!unpack(unpackOptions(), productIdentity_)) {
+    setExitCode(2);
+    return;
+  }
+  if (unpack_.isSet()) return;
+  std::cout << "\n";
+  if (needsElevation())
+    elevate();
+  else
+    runInstallRoutine();
+  if (keep_.isSet()) {
+    std::cout << format(tr("Temporary installation data will remain in '%s'"), workDir.c_str())
+              << "\n";
+    return;
+  }
+  if (!cleanUp(verbose.isSet())) setExitCode(2);
+}
+
+}  // namespace zuv

@@ -1,0 +1,74 @@
+// root_installer.h - the installer: its switches, state and run sequence.
+//
+// The run sequence prints the title, resolves the accounts, finds the attached
+// configuration, verifies, checks the distribution, unpacks, installs (or
+// elevates) and cleans up. Every step prints its own failure; the sequence
+// maps failures to exit code 2. Exceptions escape to main.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "installer/installer_switches.h"
+#include "installer/tar_installer.h"
+#include "product/product_identity.h"
+
+struct Elf;
+
+namespace zuv {
+
+class RootInstaller : public TarInstaller, public InstallerSwitches {
+ public:
+  RootInstaller(int argc, char** argv);
+  ~RootInstaller() override;
+
+  /// Records exit code 3 and the quit, and stops the tool and escalation children.
+  void quitRequested() override;
+
+ protected:
+  void addClArgs() override;
+  std::string programDescription() const override;
+  std::string versionText() const override;
+  void run() override;
+  void reinvocationArguments(std::vector<std::string>& arguments) override;
+
+ private:
+  struct ElfDeleter {
+    void operator()(Elf* elf) const;
+  };
+
+  void printTitle() const;
+  bool setup();
+  bool resolveAccount(TCLAP::ValueArg<std::string>& given, const std::string& defaultName,
+                      bool isGroup, std::string& resolved);
+  bool resolveDesktopUser();
+  void findAttachment();
+  void printInfo() const;
+  bool checkDistribution() const;
+  bool askUnsupported() const;
+  void elevate();
+  void runInstallRoutine();
+  bool launchInstallRoutine();
+  void printSupportHint() const;
+  UnpackOptions unpackOptions() const;
+
+  TCLAP::SwitchArg info_;
+  TCLAP::ValueArg<std::string> unpack_;
+  TCLAP::ValueArg<std::string> tempdir_;
+  TCLAP::SwitchArg keep_;
+  TCLAP::SwitchArg verify_;
+  TCLAP::SwitchArg noverify_;
+
+  bool reinvoked_ = false;
+  std::string dirStackBase_ = "/tmp";
+  std::unique_ptr<Elf, ElfDeleter> elfHandle_;
+  std::string resolvedGroup_;
+  std::string resolvedUser_;
+  std::string resolvedDesktopUser_;
+  const void* attachmentData_ = nullptr;
+  std::size_t attachmentSize_ = 0;
+  ProductIdentity productIdentity_;
+};
+
+}  // namespace zuv

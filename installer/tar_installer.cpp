@@ -1,0 +1,116 @@
+// tar_installer.cpp - the tool child, the archive feed and the tar probe.
+#include "pal/error.h"
+#include "installer/tar_installer.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "app/console/style_scope.h"
+#include "app/console/text_format.h"
+#include "installer/texts.h"
+
+namespace zuv {
+
+namespace {
+/// Language value 4: the locale comes from the environment and is not exported.
+constexpr unsigned kLanguageFromEnvironment = 4;
+
+/// Releases the archive pages that the tool has already consumed, so that the
+/// installer's memory does not grow with the payload. Only whole pages below
+/// `written` are released; they hold archive bytes alone and were never
+/// modified, so a later access reads them from the executable again.
+class ConsumedPages {
+ public:
+  ConsumedPages(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+  void release(std::size_t written) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(data_);
+    if (begin % page != 0) return;  // not laid out by our build step: keep everything
+    std::size_t end = written - written % page;
+    if (end - released_ < kBatch && written != size_) return;
+    if (end > released_)
+      madvise(const_cast<unsigned char*>(data_) + released_, end - released_, MADV_DONTNEED);
+    released_ = end;
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 4u << 20;
+  const unsigned char* data_;
+  std::size_t size_;
+  std::size_t released_ = 0;
+};
+}  // namespace
+
+TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize)
+    : PrivilegeApp(argc, argv, true, kLanguageFromEnvironment), tarData_(tarData), tarSize_(tarSize) {
+  tarSupportsNoTimestampWarning_ = probeTarWarningOption();
+  prepareTranslations();
+}
+
+void TarInstaller::quitRequested() {
+  setExitCode(3);
+  pal().setQuitting();
+  terminateQuietly(toolChild);
+}
+
+void TarInstaller::terminateQuietly(proc::Child& child) {
+  if (child.pid() == -1) return;
+  try {
+    child.terminate();
+  } catch (const Exception&) {
+    // The child may have ended meanwhile; nothing else to stop.
+  }
+}
+
+void TarInstaller::resetTool() {
+  toolChild.arguments().clear();
+  toolChild.setCpuAffinity({});
+  toolChild.setNewProcessGroup(false);
+  toolChild.setWorkingDirectory("");
+}
+
+void TarInstaller::feedArchive(int extraFlags) {
+  toolChild.start(proc::StdinPipe | extraFlags);
+  ConsumedPages pages(tarData_, tarSize_);
+  toolChild.writeStdin(tarData_, tarSize_, [&pages](std::size_t written) { pages.release(written); });
+  toolChild.closeStdin();
+}
+
+bool TarInstaller::findTar(bool verbose, bool announceFailure) {
+  resetTool();
+  if (!toolChild.setProgram("tar")) {
+    if (announceFailure) {
+      printFailed(false, false);
+      StyleScope style(errorStyle);
+      std::cerr << format(tr("Unable to find the '%s' utility"), "tar") << "\n";
+    }
+    return false;
+  }
+  if (verbose) {
+    StyleScope style(detailStyle);
+    std::cout << "\n-- "
+              << format(tr("using '%s' for unpacking installation data"),
+                        toolChild.arguments()[0].c_str())
+              << "\n";
+  }
+  return true;
+}
+
+bool TarInstaller::probeTarWarningOption() {
+  if (!findTar(false, false)) return false;
+  toolChild.arguments().push_back("--warning=no-xxx");
+  std::string output;
+  toolChild.communicate(nullptr, &output, &output);
+  // A tar that knows --warning lists its keywords, "timestamp" among them,
+  // when it rejects one it does not know.
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("timestamp") != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace zuv

@@ -1,0 +1,74 @@
+// tar_installer.h - the contained archive and the tools that handle it.
+//
+// TarInstaller drives sha256sum, tar and rm through one child-process object,
+// always feeding the archive through the tool's standard input. Its steps
+// print their own messages and return false on failure; unexpected errors
+// (pipes, fork) are thrown as Exception.
+#pragma once
+
+#include <string>
+
+#include "app/console/step_printer.h"
+#include "installer/privilege_app.h"
+#include "pal/proc/piped_child.h"
+
+namespace zuv {
+
+class ProductIdentity;
+
+/// Where and how `unpack` works; the values come from the command line.
+struct UnpackOptions {
+  std::string unpackDir;  ///< --unpack (already absolute), or empty
+  std::string tempDir;    ///< --tempdir, or empty
+  bool verbose = false;
+  bool compatibility = false;
+};
+
+class TarInstaller : public PrivilegeApp, public StepPrinter {
+ public:
+  TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize);
+
+  /// Records exit code 3 and the quit, and stops the running tool; the run
+  /// sequence then fails its current step and the process ends by the signal.
+  void quitRequested() override;
+
+  const unsigned char* tarData() const { return tarData_; }
+  std::size_t tarSize() const { return tarSize_; }
+
+ protected:
+  /// Checks the archive against the recorded digest with sha256sum.
+  bool verify(bool verbose, const unsigned char* recordedHash);
+  /// Unpacks into a new or empty directory and writes install/zuv.info.
+  bool unpack(const UnpackOptions& options, const ProductIdentity& identity);
+  /// Removes workDir with rm -rf.
+  bool cleanUp(bool verbose);
+  /// Resets the tool child and sets its program to tar.
+  bool findTar(bool verbose, bool announceFailure);
+
+  /// Sends SIGTERM to `child` when it runs; errors are swallowed.
+  static void terminateQuietly(proc::Child& child);
+
+  std::string workDir;
+  std::string packageDir;
+  proc::PipedChild toolChild;
+
+ protected:
+  /// Empties the tool child's arguments, affinity, process group and directory.
+  void resetTool();
+
+ private:
+  /// Starts the tool with stdin on a pipe and writes the whole archive to it.
+  void feedArchive(int extraFlags);
+  bool probeTarWarningOption();
+  void prepareTranslations();
+  bool extractTranslations();
+  bool removeTranslations();
+  bool checkTargetDirectory(bool verbose);
+
+  const unsigned char* tarData_;
+  std::size_t tarSize_;
+  bool tarSupportsNoTimestampWarning_ = false;
+  std::string i18nDir_ = "/tmp/zuvi18n.";
+};
+
+}  // namespace zuv

@@ -1,0 +1,93 @@
+// text_fields.cpp - field splitting, number scanning and quote handling.
+#include "linuxinfo/text_fields.h"
+
+#include <cctype>
+#include <limits>
+
+namespace zuv {
+
+namespace {
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// One "%zd" conversion starting at `pos`; advances `pos` behind the number.
+bool scanNumber(std::string_view text, size_t& pos, int64_t& value) {
+  size_t at = pos;
+  while (at < text.size() && isSpace(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    negative = text[at] == '-';
+    ++at;
+  }
+  if (at >= text.size() || !isDigit(text[at])) return false;
+  // Accumulate as a negative number so that INT64_MIN is reachable.
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  int64_t result = 0;
+  bool overflow = false;
+  for (; at < text.size() && isDigit(text[at]); ++at) {
+    const int digit = text[at] - '0';
+    if (result < (kMin + digit) / 10) overflow = true;
+    if (!overflow) result = result * 10 - digit;
+  }
+  if (overflow) {
+    value = negative ? kMin : std::numeric_limits<int64_t>::max();
+  } else if (negative) {
+    value = result;
+  } else {
+    value = result == kMin ? std::numeric_limits<int64_t>::max() : -result;
+  }
+  pos = at;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> splitFields(std::string_view text, char separator, bool trim) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view piece = text.substr(start, end - start);
+    if (trim) {
+      while (!piece.empty() && isSpace(piece.front())) piece.remove_prefix(1);
+      while (!piece.empty() && isSpace(piece.back())) piece.remove_suffix(1);
+    }
+    if (!piece.empty()) fields.emplace_back(piece);
+    start = end + 1;
+  }
+  return fields;
+}
+
+int scanDotted(std::string_view text, std::initializer_list<int64_t*> targets) {
+  size_t pos = 0;
+  int stored = 0;
+  for (int64_t* target : targets) {
+    if (stored > 0) {
+      if (pos >= text.size() || text[pos] != '.') break;
+      ++pos;
+    }
+    int64_t value = 0;
+    if (!scanNumber(text, pos, value)) break;
+    *target = value;
+    ++stored;
+  }
+  return stored;
+}
+
+std::string unquote(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return std::string(text.substr(1, text.size() - 2));
+  }
+  return std::string(text);
+}
+
+std::string stripQuotes(std::string_view text) {
+  const size_t first = text.find_first_not_of('"');
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of('"');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace zuv

@@ -1,0 +1,315 @@
+// piped_child.cpp - stream set-up, waiting, and the feed-and-capture operations.
+#include "pal/proc/piped_child.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <libintl.h>
+#include <poll.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include "pal/errno_map.h"
+#include "pal/error.h"
+#include "pal/fs/dev_null.h"
+#include "pal/fs/fs_ops.h"
+#include "pal/fs/path.h"
+#include "pal/fs/pipe.h"
+#include "pal/proc/path_lookup.h"
+#include "pal/text_domains.h"
+
+namespace zuv::proc {
+
+namespace {
+
+constexpr std::size_t kChunk = 4096;
+
+std::string trimmed(const std::string& text) {
+  const char* space = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+std::string formatFailure(const std::string& commandLine, int code) {
+  const char* format = dgettext(domain::kAux, "'%1$s' failed (%2$d):");
+  const int size = snprintf(nullptr, 0, format, commandLine.c_str(), code);
+  if (size < 0) return commandLine;
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  snprintf(text.data(), text.size(), format, commandLine.c_str(), code);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+void setArgumentZero(std::vector<std::string>& arguments, const std::string& program) {
+  if (arguments.empty()) {
+    arguments.push_back(program);
+  } else {
+    arguments[0] = program;
+  }
+}
+
+bool namesExistingFile(const std::string& name) {
+  try {
+    return fs::fileExists(name);
+  } catch (const FsError&) {
+    return false;
+  }
+}
+
+// The three pipes of one start; ends not handed over are closed on every path.
+struct StartPipes {
+  fs::Pipe in, out, err;
+  ~StartPipes() {
+    for (fs::Pipe* pipe : {&in, &out, &err}) {
+      try {
+        pipe->closeRead();
+        pipe->closeWrite();
+      } catch (const Exception& e) {
+        fprintf(stderr, "%s\n", e.what());
+      }
+    }
+  }
+};
+
+}  // namespace
+
+PipedChild::PipedChild() = default;
+
+PipedChild::~PipedChild() = default;
+
+bool PipedChild::setProgram(const std::string& name) {
+  const std::string full = findInPath(name);
+  setArgumentZero(arguments(), full);
+  return !full.empty();
+}
+
+bool PipedChild::setProgram(const std::string& name, bool mustExist) {
+  if (namesExistingFile(name)) {
+    setArgumentZero(arguments(), name);
+    return true;
+  }
+  const std::string base = fs::baseName(name);
+  if (setProgram(base)) return true;
+  if (!mustExist) return false;
+  const char* format = dgettext(domain::kAux, "Couldn't find the '%s' program");
+  std::string text(static_cast<std::size_t>(snprintf(nullptr, 0, format, base.c_str())) + 1, '\0');
+  snprintf(text.data(), text.size(), format, base.c_str());
+  text.pop_back();
+  throw RuntimeError(text);
+}
+
+void PipedChild::closeStreams() {
+  stdin_.close();
+  stdout_.close();
+  stderr_.close();
+}
+
+void PipedChild::start(unsigned flags) {
+  if (isPresent()) throw UsageError(dgettext(domain::kAux, "A child is still present"));
+  closeStreams();
+
+  const int keptIn = stdinFd();
+  const int keptOut = stdoutFd();
+  const int keptErr = stderrFd();
+  StartPipes pipes;
+  int inFd = -1;
+  int outFd = -1;
+  int errFd = -1;
+
+  if (flags & StdinPipe) {
+    pipes.in.create();
+    inFd = pipes.in.readFd();
+  } else if (flags & StdinNull) {
+    inFd = fs::devNullIn().fd();
+  } else if (flags & KeepStdin) {
+    inFd = keptIn;
+  }
+  if (flags & StdoutPipe) {
+    pipes.out.create();
+    outFd = pipes.out.writeFd();
+  } else if (flags & StdoutNull) {
+    outFd = fs::devNullOut().fd();
+  } else if (flags & KeepStdout) {
+    outFd = keptOut;
+  }
+  if (flags & StderrPipe) {
+    if ((flags & StderrToStdout) && (flags & StdoutPipe)) {
+      errFd = outFd;
+    } else {
+      pipes.err.create();
+      errFd = pipes.err.writeFd();
+    }
+  } else if (flags & StderrNull) {
+    errFd = fs::devNullOut().fd();
+  } else if (flags & KeepStderr) {
+    errFd = keptErr;
+  }
+
+  // Both ends of each pipe are close-on-exec here, so no other child inherits
+  // them; the new process's dup2 copies onto 0, 1, 2 are without the flag.
+  setStdinFd(inFd);
+  setStdoutFd(outFd);
+  setStderrFd(errFd);
+  try {
+    Child::start(ForkChild);
+  } catch (...) {
+    setStdinFd(keptIn);
+    setStdoutFd(keptOut);
+    setStderrFd(keptErr);
+    throw;
+  }
+  setStdinFd(keptIn);
+  setStdoutFd(keptOut);
+  setStderrFd(keptErr);
+
+  if (flags & StdinPipe) {
+    pipes.in.closeRead();
+    stdin_.adopt(pipes.in, false);
+  }
+  if (flags & StdoutPipe) {
+    pipes.out.closeWrite();
+    stdout_.adopt(pipes.out, true);
+  }
+  if (pipes.err.readFd() != -1) {
+    pipes.err.closeWrite();
+    stderr_.adopt(pipes.err, true);
+  }
+}
+
+bool PipedChild::wait() {
+  // Nothing can be written after the wait, and a child reading to the end of
+  // its input could not finish otherwise.
+  stdin_.close();
+  try {
+    exitInfo_ = Child::wait(false, 0);
+  } catch (...) {
+    stdout_.close();
+    stderr_.close();
+    throw;
+  }
+  closeStreams();
+  return exitInfo_.succeeded();
+}
+
+void PipedChild::closeStdin() { stdin_.close(); }
+
+void PipedChild::writeStdin(const void* data, std::size_t length,
+                            const std::function<void(std::size_t)>& progress) {
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < length) {
+    done += stdin_.write(bytes + done, length - done);
+    if (progress) progress(done);
+  }
+}
+
+std::size_t PipedChild::read(void* buffer, std::size_t length, bool fill, bool fromStdout) {
+  fs::StreamFile& stream = fromStdout ? stdout_ : stderr_;
+  return fill ? fs::readFull(stream, buffer, length) : stream.read(buffer, length);
+}
+
+void PipedChild::pump(const std::string* in, std::string* out, std::string* err) {
+  std::size_t written = 0;
+  if (stdin_.isOpen()) {
+    if (in == nullptr || in->empty()) {
+      stdin_.close();
+    } else {
+      // A blocking write of a large rest would not return until the child read
+      // all of it, while the child may be blocked writing output nobody reads.
+      const int flags = ::fcntl(stdin_.fd(), F_GETFL);
+      if (flags < 0 || ::fcntl(stdin_.fd(), F_SETFL, flags | O_NONBLOCK) != 0) throwErrno();
+    }
+  }
+  char buffer[kChunk];
+
+  while (stdin_.isOpen() || stdout_.isOpen() || stderr_.isOpen()) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    int inSlot = -1, outSlot = -1, errSlot = -1;
+    if (stdin_.isOpen()) {
+      inSlot = static_cast<int>(count);
+      fds[count++] = {stdin_.fd(), POLLOUT, 0};
+    }
+    if (stdout_.isOpen()) {
+      outSlot = static_cast<int>(count);
+      fds[count++] = {stdout_.fd(), POLLIN, 0};
+    }
+    if (stderr_.isOpen()) {
+      errSlot = static_cast<int>(count);
+      fds[count++] = {stderr_.fd(), POLLIN, 0};
+    }
+    // poll rather than select: no limit on descriptor numbers.
+    if (::poll(fds, count, -1) < 0) {
+      if (errno == EINTR) continue;
+      throwErrno();
+    }
+
+    const auto drain = [&](int slot, fs::StreamFile& stream, std::string* text) {
+      if (slot < 0 || (fds[slot].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) == 0) return;
+      const std::size_t got = stream.read(buffer, sizeof buffer);
+      if (got == 0) {
+        stream.close();
+      } else {
+        if (text != nullptr) text->append(buffer, got);
+      }
+    };
+    drain(outSlot, stdout_, out);
+    drain(errSlot, stderr_, err);
+
+    if (inSlot >= 0 && (fds[inSlot].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      const ssize_t result = ::write(stdin_.fd(), in->data() + written, in->size() - written);
+      if (result < 0) {
+        if (errno != EAGAIN && errno != EINTR) throwErrno();
+      } else {
+        written += static_cast<std::size_t>(result);
+        if (written == in->size()) stdin_.close();
+      }
+    }
+  }
+}
+
+bool PipedChild::communicate(const std::string* in, std::string* out, std::string* err) {
+  if (in != nullptr && (in == out || in == err)) {
+    throw UsageError(
+        dgettext(domain::kAux, "Passed the same string object for stdin as for stdout and/or stderr"));
+  }
+  unsigned flags = 0;
+  flags |= in != nullptr ? StdinPipe : StdinNull;
+  flags |= out != nullptr ? StdoutPipe : StdoutNull;
+  flags |= err != nullptr ? StderrPipe : StderrNull;
+  if (out != nullptr && out == err) flags |= StderrToStdout;
+  start(flags);
+  pump(in, out, out == err ? nullptr : err);
+  return wait();
+}
+
+void PipedChild::runOrThrow(unsigned flags) {
+  flags |= StderrPipe;
+  start(flags);
+  std::string collected;
+  const bool intoStdout = (flags & StdoutPipe) && (flags & StderrToStdout);
+  // Output piped but not wanted is read and dropped, so the child never blocks on it.
+  pump(nullptr, intoStdout ? &collected : nullptr, intoStdout ? nullptr : &collected);
+  if (wait()) return;
+  throw RuntimeError(formatFailure(commandLine(), exitInfo_.exitCode()) + "\n\n" + trimmed(collected));
+}
+
+bool PipedChild::pipeTo(PipedChild& second) {
+  start(StdoutPipe);
+  const int keptIn = second.stdinFd();
+  second.setStdinFd(stdout_.fd());
+  try {
+    second.start(KeepStdin);
+  } catch (...) {
+    second.setStdinFd(keptIn);
+    stdout_.close();
+    throw;
+  }
+  second.setStdinFd(keptIn);
+  stdout_.close();
+  const bool first = wait();
+  const bool other = second.wait();
+  return first && other;
+}
+
+}  // namespace zuv::proc

@@ -1,0 +1,206 @@
+// piped_child_test.cpp - feeding and capturing children through pipes, pipelines and failures.
+#include "pal/proc/piped_child.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "pal/error.h"
+#include "pal/proc/environment.h"
+#include "pal/proc/path_lookup.h"
+#include "pal/proc/test_platform.h"
+#include "pal/proc/test_temp_dir.h"
+
+namespace zuv::proc {
+namespace {
+
+// Bytes that differ from one position to the next, so a lost or repeated block shows.
+std::string patternedData(std::size_t size) {
+  std::string data(size, '\0');
+  unsigned value = 12345;
+  for (auto& byte : data) {
+    value = value * 1103515245u + 12345u;
+    byte = static_cast<char>(value >> 16);
+  }
+  return data;
+}
+
+TEST(PipedChildTest, SetProgramFindsOrClearsArgumentZero) {
+  PipedChild child;
+  EXPECT_TRUE(child.setProgram("sh"));
+  EXPECT_EQ(child.arguments(), std::vector<std::string>{findInPath("sh")});
+
+  child.arguments().push_back("-c");
+  EXPECT_FALSE(child.setProgram("zuv-no-such-program"));
+  EXPECT_EQ(child.arguments(), (std::vector<std::string>{"", "-c"}));
+
+  // An existing file is taken as it is; otherwise its last component is searched.
+  testing::TempDir dir;
+  const std::string local = dir.writeFile("tool", "", 0644);
+  EXPECT_TRUE(child.setProgram(local, true));
+  EXPECT_EQ(child.arguments()[0], local);
+  EXPECT_TRUE(child.setProgram("/no/such/dir/sh", true));
+  EXPECT_EQ(child.arguments()[0], findInPath("sh"));
+
+  EXPECT_FALSE(child.setProgram("/no/such/dir/zuv-tool", false));
+  try {
+    child.setProgram("/no/such/dir/zuv-tool", true);
+    FAIL() << "no exception";
+  } catch (const RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "Couldn't find the 'zuv-tool' program");
+  }
+}
+
+TEST(PipedChildTest, WriteAndReadThroughThePipes) {
+  PipedChild cat;
+  cat.arguments() = {"/bin/cat"};
+  cat.start(StdinPipe | StdoutPipe);
+  std::vector<std::size_t> progress;
+  cat.writeStdin("hello world", 11, [&](std::size_t total) { progress.push_back(total); });
+  cat.closeStdin();
+  char buffer[32] = {};
+  EXPECT_EQ(cat.read(buffer, 11, true, true), 11u);
+  EXPECT_EQ(std::string(buffer), "hello world");
+  EXPECT_EQ(cat.read(buffer, sizeof buffer, true, true), 0u) << "end of output";
+  EXPECT_TRUE(cat.wait());
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), 11u);
+  EXPECT_FALSE(cat.stdoutReader().isOpen()) << "wait closes the streams";
+}
+
+TEST(PipedChildTest, CommunicateCollectsEachStream) {
+  PipedChild child;
+  child.arguments() = {"/bin/sh", "-c", "cat; echo one; echo two >&2; echo three"};
+  const std::string input = "in\n";
+  std::string out = "kept:", err;
+  EXPECT_TRUE(child.communicate(&input, &out, &err));
+  EXPECT_EQ(out, "kept:in\none\nthree\n") << "output is appended";
+  EXPECT_EQ(err, "two\n");
+
+  std::string both;  // one string for both: the streams share one pipe, in order
+  EXPECT_TRUE(child.communicate(&input, &both, &both));
+  EXPECT_EQ(both, "in\none\ntwo\nthree\n");
+
+  std::string onlyErr;  // no stdin text: /dev/null; no stdout string: discarded
+  EXPECT_TRUE(child.communicate(nullptr, nullptr, &onlyErr));
+  EXPECT_EQ(onlyErr, "two\n");
+
+  const std::string empty;
+  std::string out2;
+  child.arguments() = {"/bin/cat"};
+  EXPECT_TRUE(child.communicate(&empty, &out2, nullptr));
+  EXPECT_EQ(out2, "");
+}
+
+TEST(PipedChildTest, CommunicateMovesMegabytesBothWaysWithoutDeadlock) {
+  const std::string input = patternedData(8u << 20);  // far more than a pipe holds
+  PipedChild cat;
+  cat.arguments() = {"/bin/cat"};
+  std::string out;
+  ASSERT_TRUE(cat.communicate(&input, &out, nullptr));
+  EXPECT_TRUE(out == input) << "sizes " << out.size() << " and " << input.size();
+
+  // The child writes both outputs while it still reads: all three pipes are busy at once.
+  const std::string half = patternedData(3u << 20);
+  PipedChild tee;
+  tee.arguments() = {"/bin/sh", "-c", "tee /dev/stderr"};
+  std::string teeOut, teeErr;
+  ASSERT_TRUE(tee.communicate(&half, &teeOut, &teeErr));
+  EXPECT_TRUE(teeOut == half) << teeOut.size();
+  EXPECT_TRUE(teeErr == half) << teeErr.size();
+}
+
+TEST(PipedChildTest, SameStringForInputAndOutputIsRefusedBeforeStarting) {
+  PipedChild child;
+  child.arguments() = {"/bin/cat"};
+  std::string text = "x";
+  for (auto [out, err] : {std::pair{&text, (std::string*)nullptr}, std::pair{(std::string*)nullptr, &text}}) {
+    try {
+      child.communicate(&text, out, err);
+      ADD_FAILURE() << "no exception";
+    } catch (const UsageError& e) {
+      EXPECT_STREQ(e.what(),
+                   UsageError("Passed the same string object for stdin as for stdout and/or stderr").what());
+    }
+    EXPECT_EQ(child.pid(), -1);
+  }
+}
+
+TEST(PipedChildTest, RunOrThrowGivesTheCommandAndItsStderr) {
+  PipedChild child;
+  child.arguments() = {"/bin/sh", "-c", "echo word >&2; exit 3"};
+  try {
+    child.runOrThrow(0);
+    FAIL() << "no exception";
+  } catch (const RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "'/bin/sh -c echo word >&2; exit 3' failed (3):\n\nword");
+  }
+
+  // Output sent into the stdout pipe is collected from there; surrounding
+  // white space is trimmed.
+  child.arguments() = {"/bin/sh", "-c", "echo; echo '  out'; echo err >&2; kill -9 $$"};
+  try {
+    child.runOrThrow(StdoutPipe | StderrToStdout);
+    FAIL() << "no exception";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "'/bin/sh -c echo; echo '  out'; echo err >&2; kill -9 $$' failed (255):\n\nout\nerr");
+  }
+
+  child.arguments() = {"/bin/sh", "-c", "head -c 1000000 /dev/zero; echo fine >&2"};
+  EXPECT_NO_THROW(child.runOrThrow(StdoutPipe)) << "unread output must not block the child";
+}
+
+TEST(PipedChildTest, PipeToRunsAPipeline) {
+  testing::TempDir dir;
+  PipedChild producer, sorter;
+  producer.arguments() = {"/bin/sh", "-c", "printf 'b\\na\\nc\\n'"};
+  sorter.arguments() = {"/bin/sh", "-c", "sort > '" + (dir / "sorted") + "'"};
+  EXPECT_TRUE(producer.pipeTo(sorter));
+  std::ifstream sorted(dir / "sorted");
+  std::string content((std::istreambuf_iterator<char>(sorted)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "a\nb\nc\n");
+  EXPECT_EQ(sorter.stdinFd(), -1);
+
+  producer.arguments() = {"/bin/sh", "-c", "echo x; exit 2"};
+  EXPECT_FALSE(producer.pipeTo(sorter));
+  EXPECT_EQ(producer.exitInfo().exitCode(), 2);
+  EXPECT_TRUE(sorter.exitInfo().succeeded());
+}
+
+TEST(PipedChildTest, WritingToAChildThatStoppedReadingThrowsEpipe) {
+  PipedChild head;
+  head.arguments() = {"/usr/bin/head", "-c", "1"};
+  head.start(StdinPipe | StdoutNull);
+  const std::string data(1u << 20, 'x');
+  try {
+    head.writeStdin(data.data(), data.size());
+    FAIL() << "all written to a child that reads one byte";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), EPIPE);
+  }
+  EXPECT_TRUE(head.isPresent());
+  EXPECT_TRUE(head.wait());
+}
+
+TEST(PipedChildTest, StartWhilePresentAndTermination) {
+  PipedChild cat;
+  cat.arguments() = {"/bin/cat"};
+  cat.start(StdinPipe | StdoutPipe);
+  try {
+    cat.start(StdinPipe);
+    FAIL() << "second start";
+  } catch (const UsageError& e) {
+    EXPECT_STREQ(e.what(), UsageError("A child is still present").what());
+  }
+  EXPECT_TRUE(cat.stdinWriter().isOpen()) << "the running child's streams are untouched";
+  cat.terminate();
+  EXPECT_FALSE(cat.wait());
+  EXPECT_TRUE(cat.exitInfo().killed());
+  EXPECT_EQ(cat.exitInfo().exitCode(), 255);
+  EXPECT_EQ(cat.exitInfo().toString(), "finished: 1\nkilled: 1");
+}
+
+}  // namespace
+}  // namespace zuv::proc

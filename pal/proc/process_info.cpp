@@ -1,0 +1,102 @@
+// process_info.cpp - executable path and process table from /proc.
+#include "pal/proc/process_info.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+#include <memory>
+
+#include "pal/errno_map.h"
+#include "pal/fs/path.h"
+#include "pal/proc/path_lookup.h"
+
+namespace zuv::proc {
+
+namespace {
+
+struct ProgramStart {
+  bool recorded = false;
+  std::string argv0;
+  std::string startDirectory;
+};
+
+ProgramStart& programStart() {
+  static ProgramStart start;
+  return start;
+}
+
+std::string fromRecordedStart() {
+  const ProgramStart& start = programStart();
+  if (!start.recorded) throwOsError(OsOp::Generic, ENOENT);
+  std::string path = fs::stripTrailingSlashes(start.argv0);
+  if (path.find('/') == std::string::npos) {
+    // A bare name was found by the shell on PATH, not in the start directory.
+    const std::string found = findInPath(path);
+    if (!found.empty()) path = found;
+  }
+  if (!fs::isAbsolute(path)) path = start.startDirectory + "/" + path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) throwErrno();
+  return resolved;
+}
+
+}  // namespace
+
+void recordProgramStart(const std::string& argv0, const std::string& startDirectory) {
+  ProgramStart& start = programStart();
+  start.recorded = true;
+  start.argv0 = argv0;
+  start.startDirectory = startDirectory;
+}
+
+std::string exePath() { return detail::exePathFrom("/proc/self/exe"); }
+
+std::string exeDirectory() { return fs::dirName(exePath()); }
+
+std::string programName() { return detail::programNameOf(exePath()); }
+
+std::map<pid_t, std::string> processTable() { return detail::processTableAt("/proc"); }
+
+namespace detail {
+
+std::string exePathFrom(const std::string& selfExeLink) {
+  char target[4096];
+  const ssize_t length = ::readlink(selfExeLink.c_str(), target, sizeof target - 1);
+  if (length > 0) return std::string(target, static_cast<std::size_t>(length));
+  return fromRecordedStart();
+}
+
+std::string programNameOf(const std::string& path) {
+  const std::string name = fs::baseName(path);
+  return name.substr(0, name.find('.'));
+}
+
+std::map<pid_t, std::string> processTableAt(const std::string& procRoot) {
+  std::map<pid_t, std::string> table;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), &::closedir);
+  if (!dir) throwFsError(FsOp::OpenDir, procRoot, errno);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (!std::isdigit(static_cast<unsigned char>(entry->d_name[0]))) continue;
+    // A process may end between the listing and the read: it is then left out.
+    std::ifstream status(procRoot + "/" + entry->d_name + "/status");
+    for (std::string line; std::getline(status, line);) {
+      const auto colon = line.find(':');
+      if (colon == std::string::npos || line.compare(0, colon, "Name") != 0) continue;
+      // Split at the first colon only: a process name may contain colons.
+      const auto value = line.find_first_not_of(" \t", colon + 1);
+      table[static_cast<pid_t>(std::atol(entry->d_name))] =
+          value == std::string::npos ? std::string() : line.substr(value);
+      break;
+    }
+  }
+  return table;
+}
+
+}  // namespace detail
+
+}  // namespace zuv::proc

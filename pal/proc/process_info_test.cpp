@@ -1,0 +1,89 @@
+// process_info_test.cpp - executable path with its fallback, and the process table.
+#include "pal/proc/process_info.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "pal/error.h"
+#include "pal/proc/environment.h"
+#include "pal/proc/test_temp_dir.h"
+
+namespace zuv::proc {
+namespace {
+
+std::string selfExe() {
+  char target[PATH_MAX] = {};
+  EXPECT_GT(readlink("/proc/self/exe", target, sizeof target - 1), 0);
+  return target;
+}
+
+TEST(ProcessInfoTest, ExecutableFromProc) {
+  const std::string exe = selfExe();
+  EXPECT_EQ(exePath(), exe);
+  EXPECT_EQ(exeDirectory(), exe.substr(0, exe.rfind('/')));
+  EXPECT_EQ(programName(), "process_info_test");
+}
+
+TEST(ProcessInfoTest, ProgramNameStopsAtTheFirstDot) {
+  EXPECT_EQ(detail::programNameOf("/opt/setup.x86.bin"), "setup");
+  EXPECT_EQ(detail::programNameOf("installer"), "installer");
+  EXPECT_EQ(detail::programNameOf("/a.b/tool"), "tool");
+}
+
+TEST(ProcessInfoTest, FallbackUsesTheRecordedStart) {
+  testing::TempDir dir;
+  const std::string noLink = dir / "no-such-link";
+  EXPECT_THROW(detail::exePathFrom(noLink), OsError) << "nothing recorded yet";
+
+  dir.makeDir("bin");
+  const std::string tool = dir.writeFile("bin/tool", "", 0755);
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(tool.c_str(), real), nullptr);
+
+  recordProgramStart("bin/tool/", dir.path());  // relative, with a trailing slash
+  EXPECT_EQ(detail::exePathFrom(noLink), real);
+  recordProgramStart(tool, "/");
+  EXPECT_EQ(detail::exePathFrom(noLink), real);
+
+  std::string savedPath;
+  const bool hadPath = getEnv("PATH", savedPath);
+  setEnv("PATH", dir / "bin");
+  recordProgramStart("tool", "/");  // started through PATH
+  EXPECT_EQ(detail::exePathFrom(noLink), real);
+  if (hadPath) setEnv("PATH", savedPath);
+
+  recordProgramStart("missing", dir.path());
+  try {
+    detail::exePathFrom(noLink);
+    FAIL() << "no exception";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), ENOENT);
+  }
+}
+
+TEST(ProcessInfoTest, ProcessTableFromAFixtureTree) {
+  testing::TempDir root;
+  for (const char* dir : {"1", "42", "77", "self", "abc", "1000"}) root.makeDir(dir);
+  root.writeFile("1/status", "Name:\tinit\nState:\tS (sleeping)\n");
+  root.writeFile("42/status", "Umask:\t0022\nName:\tweird: name\nPid:\t42\n");
+  root.writeFile("self/status", "Name:\tself\n");
+  root.writeFile("abc/status", "Name:\tabc\n");
+  root.writeFile("1000/status", "State:\tZ\n");  // no Name line
+  // 77 has no status file: it ended while the table was read
+
+  const auto table = detail::processTableAt(root.path());
+  EXPECT_EQ(table, (std::map<pid_t, std::string>{{1, "init"}, {42, "weird: name"}}));
+  EXPECT_THROW(detail::processTableAt(root / "missing"), NoSuchFileError);
+}
+
+TEST(ProcessInfoTest, RealProcessTableHoldsThisProcess) {
+  const auto table = processTable();
+  const auto self = table.find(getpid());
+  ASSERT_NE(self, table.end());
+  EXPECT_EQ(self->second, std::string("process_info_test").substr(0, 15));
+}
+
+}  // namespace
+}  // namespace zuv::proc

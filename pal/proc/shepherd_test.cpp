@@ -1,0 +1,263 @@
+// shepherd_test.cpp - the reaper with real children: early ends, parallel waits, observers, shut-down.
+#include "pal/proc/shepherd.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <thread>
+
+#include "pal/error.h"
+#include "pal/fs/pipe.h"
+#include "pal/proc/child.h"
+#include "pal/proc/test_platform.h"
+#include "pal/thread/deadline.h"
+
+namespace zuv::proc {
+namespace {
+
+// Polls `done` with a generous bound that only guards against a hang.
+template <typename Predicate>
+bool eventually(Predicate done) {
+  const timespec giveUp = monotonicDeadline(60'000);
+  while (!done()) {
+    if (monotonicNow().tv_sec > giveUp.tv_sec) return false;
+    usleep(1000);
+  }
+  return true;
+}
+
+bool processGone(pid_t pid) { return access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0; }
+
+int threadsNamed(const std::string& name) {
+  int count = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  while (const dirent* task = readdir(tasks)) {
+    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+    std::string value;
+    if (std::getline(comm, value) && value == name) ++count;
+  }
+  closedir(tasks);
+  return count;
+}
+
+// The kernel id of the thread called `name`, 0 when there is none.
+pid_t threadNamed(const std::string& name) {
+  pid_t found = 0;
+  DIR* tasks = opendir("/proc/self/task");
+  while (const dirent* task = readdir(tasks)) {
+    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+    std::string value;
+    if (std::getline(comm, value) && value == name) found = static_cast<pid_t>(std::atoi(task->d_name));
+  }
+  closedir(tasks);
+  return found;
+}
+
+// True while thread `tid` is blocked waiting for a child (wait4 is syscall 61).
+bool blockedInWait(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::string wchan, syscall;
+  std::getline(std::ifstream(task + "/wchan"), wchan);
+  std::ifstream(task + "/syscall") >> syscall;
+  return wchan == "do_wait" || syscall == "61";
+}
+
+// A child that runs until its stdin pipe is closed, then exits with `code`.
+class HeldChild {
+ public:
+  explicit HeldChild(int code) {
+    pipe_.create();
+    child_.arguments() = {"/bin/sh", "-c", "read line; exit " + std::to_string(code)};
+    child_.setStdinFd(pipe_.readFd());
+    child_.start(ForkChild);
+    pipe_.closeRead();
+  }
+  ~HeldChild() {
+    release();
+    if (child_.isPresent()) child_.wait();
+  }
+  void release() { pipe_.closeWrite(); }
+  Child& child() { return child_; }
+
+ private:
+  fs::Pipe pipe_;
+  Child child_;
+};
+
+TEST(ShepherdTest, ChildEndingBeforeRegistrationIsStillMatched) {
+  HeldChild running(0);  // keeps the reaper inside wait()
+  Shepherd& reaper = Shepherd::instance();
+  // Only from inside wait() can the reaper see the next child end at once.
+  ASSERT_TRUE(eventually([] { return blockedInWait(threadNamed("shepherd")); }));
+
+  MutexLock lock(reaper.mutex());
+  const pid_t early = fork();
+  if (early == 0) _exit(7);
+  ASSERT_GT(early, 0);
+  // Gone from /proc means wait() has already collected it: the status reached
+  // the reaper before the pid was registered.
+  ASSERT_TRUE(eventually([&] { return processGone(early); }));
+  reaper.registerChild(early, nullptr);
+  lock.unlock();
+
+  int status = 0;
+  ASSERT_TRUE(reaper.waitFor(early, status, 60'000));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+TEST(ShepherdTest, UnregisteredChildIsReportedAndDropped) {
+  HeldChild running(0);
+  Shepherd& reaper = Shepherd::instance();
+  ::testing::internal::CaptureStderr();
+  const pid_t stranger = fork();
+  if (stranger == 0) _exit(1);
+  ASSERT_TRUE(eventually([&] { return processGone(stranger); }));
+  running.release();
+  EXPECT_EQ(running.child().wait().exitCode(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "shepherd: Got info for not registered child: " + std::to_string(stranger) + "\n");
+  int status = 0;
+  EXPECT_FALSE(reaper.waitFor(stranger, status, 0));
+}
+
+TEST(ShepherdTest, TwoThreadsWaitForDifferentChildren) {
+  for (bool firstEndsFirst : {true, false}) {
+    HeldChild first(3);
+    HeldChild second(4);
+    ExitInfo firstInfo, secondInfo;
+    std::thread firstWaiter([&] { firstInfo = first.child().wait(); });
+    std::thread secondWaiter([&] { secondInfo = second.child().wait(); });
+    if (firstEndsFirst) {
+      first.release();
+      firstWaiter.join();
+      second.release();
+      secondWaiter.join();
+    } else {
+      second.release();
+      secondWaiter.join();
+      first.release();
+      firstWaiter.join();
+    }
+    EXPECT_EQ(firstInfo.exitCode(), 3) << firstEndsFirst;
+    EXPECT_EQ(secondInfo.exitCode(), 4) << firstEndsFirst;
+    EXPECT_TRUE(firstInfo.finished && secondInfo.finished);
+  }
+}
+
+TEST(ShepherdTest, TimedWaitsRunOutAndTheStatusStaysAvailable) {
+  HeldChild held(5);
+  const pid_t pid = held.child().pid();
+  ExitInfo info = held.child().wait(true, 0);
+  EXPECT_FALSE(info.finished);
+  // 999 ms almost always carries the deadline's nanoseconds into the seconds.
+  info = held.child().wait(true, 999);
+  EXPECT_FALSE(info.finished);
+  EXPECT_EQ(held.child().pid(), pid);
+  held.release();
+  info = held.child().wait(true, 60'000);
+  EXPECT_TRUE(info.finished);
+  EXPECT_EQ(info.exitCode(), 5);
+  EXPECT_EQ(held.child().pid(), -1);
+}
+
+class CountingObserver : public ChildObserver {
+ public:
+  explicit CountingObserver(bool throws) : throws_(throws) {}
+  void notifyChildExited(Child& child) override {
+    // The status is filed before the notification: waiting here returns at once.
+    lastCode = child.wait().exitCode();
+    ++calls;
+    if (throws_) throw RuntimeError("observer broke");
+  }
+  std::atomic<int> calls{0};
+  std::atomic<int> lastCode{-1};
+
+ private:
+  bool throws_;
+};
+
+TEST(ShepherdTest, ThrowingObserverDoesNotStopTheReaper) {
+  CountingObserver thrower(true);
+  ::testing::internal::CaptureStderr();
+  for (int code : {6, 8}) {
+    Child child;
+    child.setObserver(&thrower);
+    child.arguments() = {"/bin/sh", "-c", "exit " + std::to_string(code)};
+    child.start(ForkChild);
+    EXPECT_THROW(child.setObserver(nullptr), RuntimeError);
+    ASSERT_TRUE(eventually([&] { return thrower.lastCode == code; }));
+  }
+  ASSERT_TRUE(eventually([&] { return thrower.calls == 2; }));
+  // A child without observer is still collected after the failures.
+  Child plain;
+  plain.arguments() = {"/bin/true"};
+  plain.start(ForkChild);
+  EXPECT_EQ(plain.wait().exitCode(), 0);
+  const std::string message = "notifyChildExited: callback has thrown an exception:\nobserver broke\n";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), message + message);
+}
+
+TEST(ShepherdTest, DestroyedChildLeavesNoStatusBehind) {
+  pid_t pid = -1;
+  {
+    fs::Pipe pipe;
+    pipe.create();
+    auto abandoned = std::make_unique<Child>();
+    abandoned->arguments() = {"/bin/sh", "-c", "read line"};
+    abandoned->setStdinFd(pipe.readFd());
+    abandoned->start(ForkChild);
+    pid = abandoned->pid();
+    pipe.closeRead();
+    abandoned.reset();  // still running: nobody can ask for its status any more
+    pipe.closeWrite();
+  }
+  ASSERT_TRUE(eventually([&] { return processGone(pid); }));
+  // The reaper handles ends one after the other: once a later child is
+  // reported, the abandoned one has been dealt with.
+  Child later;
+  later.arguments() = {"/bin/true"};
+  later.start(ForkChild);
+  ASSERT_TRUE(later.wait().finished);
+  int status = 0;
+  EXPECT_FALSE(Shepherd::instance().waitFor(pid, status, 0)) << "an abandoned status is dropped";
+}
+
+TEST(ShepherdTest, StopsPromptlyWithoutChildrenAndComesBackOnDemand) {
+  Shepherd::instance();
+  EXPECT_TRUE(eventually([] { return threadsNamed("shepherd") == 1; }));
+  Shepherd::destroy();  // no children: the body sleeps on the condition, not in wait()
+  EXPECT_EQ(Shepherd::existing(), nullptr);
+  EXPECT_EQ(threadsNamed("shepherd"), 0);
+  Shepherd::destroy();  // a second shut-down is harmless
+
+  Child child;
+  child.arguments() = {"/bin/true"};
+  child.start(ForkChild);
+  EXPECT_TRUE(eventually([] { return threadsNamed("shepherd") == 1; }));
+  EXPECT_TRUE(child.wait().finished);
+}
+
+TEST(ShepherdTest, DeferredPlatformRefusesToCreateTheReaper) {
+  Shepherd::destroy();
+  Shepherd::setDeferred(true);
+  Child child;
+  child.arguments() = {"/bin/true"};
+  try {
+    child.start(ForkChild);
+    ADD_FAILURE() << "started while deferred";
+  } catch (const RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "Tried to lazy-initialize shepherd before forking");
+  }
+  EXPECT_EQ(child.pid(), -1);
+  Shepherd::setDeferred(false);
+  child.start(ForkChild);
+  EXPECT_TRUE(child.wait().finished);
+}
+
+}  // namespace
+}  // namespace zuv::proc

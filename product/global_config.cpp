@@ -1,0 +1,105 @@
+// global_config.cpp - the path of the global file, reading it and loading one product.
+#include "product/global_config.h"
+
+#include <libintl.h>
+
+#include <cstdio>
+#include <iostream>
+#include <libconfig.h++>
+#include <vector>
+
+#include "pal/error.h"
+#include "pal/text_domains.h"
+#include "product/product_identity.h"
+#include "product/product_registry.h"
+
+namespace zuv {
+
+namespace {
+
+std::string& pathStorage() {
+  // Function-local, so that a load from another static initialiser sees the default.
+  static std::string path = "/etc/zuv.info";
+  return path;
+}
+
+// Fixes the path at program start.
+[[maybe_unused]] const std::string& kStartPath = pathStorage();
+
+// printf-style "%s" substitution into a translated format.
+std::string formatWithPath(const char* format, const std::string& path) {
+  const int length = std::snprintf(nullptr, 0, format, path.c_str());
+  if (length < 0) return format;
+  std::vector<char> buffer(static_cast<size_t>(length) + 1);
+  std::snprintf(buffer.data(), buffer.size(), format, path.c_str());
+  return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+}  // namespace
+
+const std::string& globalConfigPath() { return pathStorage(); }
+
+void setGlobalConfigPath(const std::string& path) {
+  std::string stripped = path;
+  while (stripped.size() > 1 && stripped.back() == '/') stripped.pop_back();
+  pathStorage() = stripped;
+}
+
+bool readGlobalConfig(libconfig::Config& document) {
+  const std::string& path = globalConfigPath();
+  try {
+    document.readFile(path.c_str());
+  } catch (const libconfig::FileIOException&) {
+    return false;
+  } catch (const libconfig::ParseException& error) {
+    throw ConfigError(
+        formatWithPath(dgettext(domain::kTuxinfo,
+                                "The global product configuration file '%s' contains errors:"),
+                       path),
+        error);
+  }
+  return true;
+}
+
+bool loadGlobalConfig(ProductIdentity& identity) {
+  libconfig::Config document;
+  if (!readGlobalConfig(document)) return false;
+
+  const std::string section = sectionName(identity.kind);
+  const libconfig::Setting& top = document.getRoot();
+  if (!top.exists(section)) return false;
+  const libconfig::Setting& product = top[section.c_str()];
+
+  if (!product.lookupValue("root", identity.rootDir)) {
+    std::cerr << dgettext(domain::kTuxinfo,
+                          "Strange product section in global configuration file. Missing root "
+                          "setting.")
+              << '\n';
+    return false;
+  }
+
+  BuildInfo& build = identity.build;
+  build.clear();
+  product.lookupValue("oem", build.oemVariant);
+  product.lookupValue("arch", build.targetArch);
+  product.lookupValue("os", build.targetOs);
+  product.lookupValue("build_type", build.buildType);
+  product.lookupValue("build_label", build.buildLabel);
+  product.lookupValue("lib_type", build.libType);
+  product.lookupValue("version_nr", build.productVersion);
+  product.lookupValue("build_nr", build.buildRevision);
+  product.lookupValue("scm_id", build.commitId);
+
+  // libconfig reads a negative stored value as 0 here; a plain (32-bit) integer
+  // or a string is not found.
+  unsigned long long seconds = 0;
+  if (product.lookupValue("build_date", seconds)) {
+    build.setDate(static_cast<int64_t>(seconds));
+  }
+
+  if (!product.lookupValue("group", identity.group)) identity.group.clear();
+  if (!product.lookupValue("user", identity.user)) identity.user.clear();
+  return true;
+}
+
+}  // namespace zuv

@@ -1,0 +1,75 @@
+# lib.sh - helpers for the black-box tests of the built installer.
+#
+# Each test script sources this file, runs the installer with `run` and checks
+# its exit code and streams exactly. INSTALLER names the installer under test;
+# the variables E2E_* name the special installers that CMake builds for tests.
+set -u
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset ZUV_FORCE_COLOR ZUV_I18N_DIR ZUV_FORCE_NON_ROOT
+export ZUV_NO_COLOR=1
+
+failures=0
+scratch=$(mktemp -d /tmp/e2e.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+
+# run [VAR=value ...] INSTALLER ARGS... : runs with stdin from /dev/null unless
+# STDIN names a file; sets rc, and out/err to the files holding the streams.
+out=$scratch/stdout
+err=$scratch/stderr
+run() {
+  env "$@" <"${STDIN:-/dev/null}" >"$out" 2>"$err"
+  rc=$?
+}
+
+fail() {
+  echo "FAIL [$case_name]: $*"
+  failures=$((failures + 1))
+}
+
+# case NAME: names the checks that follow in failure messages.
+case_name=""
+begin() { case_name=$1; }
+
+expect_rc() {
+  [ "$rc" = "$1" ] || fail "exit code $rc, expected $1; stderr:" "$(head -c 2000 "$err")"
+}
+
+# expect_stdout / expect_stderr: compare the whole stream with standard input.
+expect_stdout() { diff -u - "$out" >"$scratch/diff" || fail "stdout differs:" "$(cat "$scratch/diff")"; }
+expect_stderr() { diff -u - "$err" >"$scratch/diff" || fail "stderr differs:" "$(cat "$scratch/diff")"; }
+
+expect_stdout_has() { grep -qF -- "$1" "$out" || fail "stdout lacks '$1':" "$(head -c 3000 "$out")"; }
+expect_stderr_has() { grep -qF -- "$1" "$err" || fail "stderr lacks '$1':" "$(head -c 3000 "$err")"; }
+expect_stdout_lacks() { ! grep -qF -- "$1" "$out" || fail "stdout has '$1'"; }
+expect_stderr_lacks() { ! grep -qF -- "$1" "$err" || fail "stderr has '$1'"; }
+
+# stand_in NAME SCRIPT: a program of that name in a directory that goes first in PATH.
+stand_ins=$scratch/bin
+stand_in() {
+  mkdir -p "$stand_ins"
+  printf '#!/bin/sh\n%s\n' "$2" >"$stand_ins/$1"
+  chmod +x "$stand_ins/$1"
+}
+
+# path_without NAME...: a PATH whose directories hold links to every tool but these.
+path_without() {
+  dir=$scratch/path-without
+  rm -rf "$dir"; mkdir -p "$dir"
+  for tool in sh tar gzip rm sha256sum cat sleep id env mktemp cp chmod mkdir ls su sudo sed; do
+    skip=""
+    for left in "$@"; do [ "$tool" = "$left" ] && skip=1; done
+    [ -n "$skip" ] && continue
+    p=$(command -v "$tool") && ln -sf "$p" "$dir/$tool"
+  done
+  echo "$dir"
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+  exit 0
+}
