@@ -3,6 +3,7 @@
 
 #include <libintl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -82,7 +83,13 @@ ZuvPal::~ZuvPal() {
   signalThread.reset();
   quitNotifier.reset();
   if (current == this) current = nullptr;
-  if (quitting && quitSignal) resendQuitSignal();
+  if (quitting && quitSignal) {
+    // The main flow has finished; what it wrote must not die with the process.
+    std::cout.flush();
+    std::cerr.flush();
+    fflush(nullptr);
+    resendQuitSignal();
+  }
 }
 
 ZuvPal* ZuvPal::instance() { return current; }

@@ -11,6 +11,14 @@
 namespace zuv {
 namespace {
 
+// ThreadSanitizer reports the deliberate foreign unlocks below as misuse (which
+// they are); the error codes are checked in the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 // Another thread can take the mutex right now (it is free).
 bool freeForOtherThread(Mutex& mutex) {
   bool done = false;
@@ -50,11 +58,13 @@ TEST(MutexTest, RecursiveMutexNeedsAsManyUnlocks) {
 
 TEST(MutexTest, ErrorCheckMutexReportsMisuse) {
   Mutex mutex(MutexKind::ErrorCheck);
-  try {
-    mutex.unlock();
-    FAIL() << "unlocking a free mutex must fail";
-  } catch (const OsError& e) {
-    EXPECT_EQ(e.errorNumber(), EPERM);
+  if (!kUnderThreadSanitizer) {
+    try {
+      mutex.unlock();
+      FAIL() << "unlocking a free mutex must fail";
+    } catch (const OsError& e) {
+      EXPECT_EQ(e.errorNumber(), EPERM);
+    }
   }
   mutex.lock();
   try {
@@ -74,7 +84,9 @@ TEST(MutexTest, NumericKinds) {
   recursive.unlock();
   for (int kind : {2, -1, 7}) {
     Mutex checking(kind);
-    EXPECT_THROW(checking.unlock(), OsError) << kind;
+    checking.lock();
+    EXPECT_THROW(checking.lock(), OsError) << kind << " relocking is detected";
+    checking.unlock();
   }
   Mutex plain(1);
   EXPECT_TRUE(freeForOtherThread(plain));

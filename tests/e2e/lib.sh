@@ -9,9 +9,11 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset ZUV_FORCE_COLOR ZUV_I18N_DIR ZUV_FORCE_NON_ROOT
 export ZUV_NO_COLOR=1
 
-failures=0
 scratch=$(mktemp -d /tmp/e2e.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# Checks may run in pipeline subshells: failures are counted in a file.
+failures=$scratch/failures
+: >"$failures"
 
 # run [VAR=value ...] INSTALLER ARGS... : runs with stdin from /dev/null unless
 # STDIN names a file; sets rc, and out/err to the files holding the streams.
@@ -24,7 +26,7 @@ run() {
 
 fail() {
   echo "FAIL [$case_name]: $*"
-  failures=$((failures + 1))
+  echo x >>"$failures"
 }
 
 # case NAME: names the checks that follow in failure messages.
@@ -66,10 +68,46 @@ path_without() {
 }
 
 finish() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
+  count=$(wc -l <"$failures")
+  if [ "$count" -ne 0 ]; then
+    echo "$count check(s) failed"
     exit 1
   fi
   echo "all checks passed"
   exit 0
+}
+
+# The title box that every first run prints before anything else.
+title() {
+  printf '%23s%s\n' '' '----------------------------------'
+  printf '%23s%s\n' '' '> ZUV Trusted Lan Sensing Server <'
+  printf '%23s%s\n\n' '' '----------------------------------'
+}
+
+# in_etc DIR COMMAND...: runs COMMAND in a private mount namespace in which
+# DIR is mounted over /etc (root only). DIR gets the account databases copied
+# in so that user lookups keep working.
+in_etc() {
+  fixture=$1; shift
+  for f in passwd group nsswitch.conf ld.so.cache; do
+    [ -e "/etc/$f" ] && [ ! -e "$fixture/$f" ] && cp "/etc/$f" "$fixture/$f"
+  done
+  unshare -m sh -c 'mount --bind "$0" /etc && exec "$@"' "$fixture" "$@"
+}
+
+# The support hint printed after a failed install routine run as $1.
+support_hint() {
+  printf "If you can't solve the problem on your own you can contact the ZUV support by e-\n"
+  printf "mail at support@zuv-helpdesk.example. If you do so please don't forget to \n"
+  printf "provide the following information:\n\n"
+  printf "\t- the product and its version you're trying to install\n\t  (see '%s -i')\n" "$1"
+  printf "\t- information about the system you're using (see 'uname -a')\n"
+  printf "\t- the complete command line and error output of the installation\n\n"
+}
+
+# The package information file of this build.
+package_info() {
+  printf '\nproduct kvr\noem \narch x86_64\nos linux\nbuild_type release-speed\nlib_type shared\n'
+  printf 'version_nr 4.00\nscm_id 4d1163d342\nbuild_label release-kvr-4-0\nbuild_nr rev29170\n'
+  printf 'build_date 1637665482\n'
 }

@@ -1,0 +1,89 @@
+# The command line: version, help, parse errors and the re-invocation marker.
+. "$E2E_DIR/lib.sh"
+
+begin "--version"
+run "$INSTALLER" --version
+expect_rc 0
+printf '\n%s  version: ZUV Trusted Lan Sensing Server 4.00\n\n' "$INSTALLER" | expect_stdout
+: | expect_stderr
+
+begin "--help lists every switch with its description"
+run "$INSTALLER" --help
+expect_rc 0
+flat=$scratch/help.flat
+tr -s ' \n' '  ' <"$out" >"$flat"
+while IFS='|' read -r switch description; do
+  grep -qF -- "$switch" "$flat" || fail "--help lacks $switch"
+  grep -qF -- "$description" "$flat" || fail "--help lacks the description of $switch"
+done <<'LIST'
+-b, --batch|Unattended batch installation mode. No questions will be asked, default settings will be applied.
+--keep-running|Keep the daemons running, don't stop.
+-s, --start-daemons|Automatically start daemons after installation in batch mode.
+-n, --nobackup|Obsolete. Ignored for compatibility reasons.
+-d <path>, --dir <path>|Specifies the default installation directory for the product. If an unattended batch installation is performed this value will be used.
+-v, --verbose|Enables extra message output for debugging or security purposes.
+--no-progress|Don't print progress indication (useful when the installer output is redirected in a file)
+--compatibility|Enables logic for better compatibility with unexpected environment conditions, while sacrificing some features. Use this only if the installer isn't working for you without it.
+--relaxed|Allows to ignore certain error conditions during installation.
+--check-compatible|Don't actually install the product but only check whether preconditions are met for a successful installation. If all checks succeed an exit code of zero is returned. On errors appropriate messages are output and an exit code of non-zero is returned
+-i, --info|Print information about this ZUV software package and about the Linux environment. Then exit.
+-x <path>, --unpack <path>|Don't actually install the ZUV software package, only unpack the contained data into the given directory.
+--tempdir <path>|Use the given path for temporary installation data. By default a unique, random directory will be used.
+-k, --keep|Keep the unpacked, temporary installation data after installation.
+--verify|Verify the contained archive data and exit.
+--noverify|Skip verification (useful if no 'sha256sum' tool is present).
+--sudo|Force use of 'sudo' for gaining root privileges.
+--su|Force use of 'su' for gaining root privileges.
+-h, --help|Displays usage information and exits.
+--version|Displays version information and exits.
+--, --ignore_rest|Ignores the rest of the labeled arguments following this flag.
+LIST
+for absent in --user --group --desktop-user; do
+  grep -qF -- "$absent" "$flat" && fail "--help offers $absent, which kvr has no use for"
+done
+grep -qF "Installer program for ZUV Trusted Lan Sensing Server vZUV Trusted Lan Sensing Server 4.00" "$flat" ||
+  fail "--help lacks the program description"
+
+# Parse errors: the parser's message, the brief usage, exit code 1, nothing on stdout.
+while IFS='|' read -r args argument message; do
+  begin "rejects: $args"
+  # shellcheck disable=SC2086
+  run "$INSTALLER" $args
+  expect_rc 1
+  : | expect_stdout
+  head -n 2 "$err" >"$scratch/first"
+  printf 'PARSE ERROR: %s\n             %s\n' "$argument" "$message" |
+    diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
+  expect_stderr_has "For complete USAGE and HELP type: "
+done <<'LIST'
+--user x|Argument: --user|Couldn't find match for argument
+--group x|Argument: --group|Couldn't find match for argument
+--desktop-user x|Argument: --desktop-user|Couldn't find match for argument
+--frobnicate|Argument: --frobnicate|Couldn't find match for argument
+--dir|Argument: -d (--dir)|Missing a value for this argument!
+--unpack /a --unpack /b|Argument: -x (--unpack)|Argument already set!
+--reinvoked|Argument: --reinvoked|Couldn't find match for argument
+LIST
+
+begin "--reinvoked after -- but not last is no marker"
+run "$INSTALLER" --info -- --reinvoked x
+expect_rc 0
+head -n 4 "$out" >"$scratch/head"
+title | diff -u - "$scratch/head" >/dev/null || fail "the first run's title is missing"
+expect_stdout_has "This is an installation package for:"
+
+begin "-- --reinvoked as last arguments selects the elevated run"
+pkg=$scratch/package
+mkdir -p "$pkg/install"
+printf '#!/bin/sh\npwd >"%s"\nprintf "%%s\\n" "$@" >>"%s"\n' "$scratch/record" "$scratch/record" \
+  >"$pkg/install/coreinstall"
+chmod +x "$pkg/install/coreinstall"
+cd "$pkg"
+run "$INSTALLER" -b --dir /opt/x -- --reinvoked
+cd /
+expect_rc 0
+printf 'Performing an unattended batch installation\n=== Calling installation routine ===\n\n\n=== Exited installation routine ===\n\n' | expect_stdout
+printf '%s\n--batch\n--dir\n/opt/x\n' "$pkg" | diff -u - "$scratch/record" >/dev/null ||
+  fail "elevated run called the routine wrongly:" "$(cat "$scratch/record")"
+
+finish

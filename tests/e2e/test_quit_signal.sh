@@ -1,0 +1,28 @@
+# SIGTERM while the install routine runs: the routine is terminated, the
+# installer cleans up and ends by SIGTERM itself.
+. "$E2E_DIR/lib.sh"
+
+[ "$(id -u)" = 0 ] || { echo "installs run as root"; exit 0; }
+cd /tmp
+
+for i18n in translated direct; do
+  begin "SIGTERM during the install routine ($i18n)"
+  pidfile=$scratch/routine.$i18n
+  if [ $i18n = direct ]; then set -- ZUV_I18N_DIR=; else set --; fi
+  env "$@" E2E_ROUTINE="sleep $pidfile" "$E2E_ROUTINE_INSTALLER" -b --tempdir "$scratch/work" \
+    >"$out" 2>"$err" </dev/null &
+  installer=$!
+  for _ in $(seq 1 200); do [ -s "$pidfile" ] && break; sleep 0.05; done
+  [ -s "$pidfile" ] || fail "the routine did not start"
+  routine=$(cat "$pidfile")
+  kill -TERM "$installer"
+  wait "$installer"
+  rc=$?
+  expect_rc 143  # 128 + SIGTERM: the installer ended by the signal
+  kill -0 "$routine" 2>/dev/null && { fail "routine $routine still runs"; kill -KILL "$routine"; }
+  expect_stdout_has "=== The installation program crashed unexpectedly (Terminated) ==="
+  expect_stdout_has "Cleaning up temporary files... succeeded"
+  [ -e "$scratch/work" ] && fail "work directory left behind"
+done
+
+finish
