@@ -4,7 +4,8 @@
 // addListener must be blocked in every thread of the process (the platform
 // start-up blocks them before any thread exists), or the kernel may deliver
 // them elsewhere. Listeners run on the handler thread with the handler's mutex
-// held: a listener must not call addListener or removeListener of its handler.
+// held: a listener must not call addListener, removeListener, wake or stop of
+// its handler.
 //
 // Misuse throws UsageError; failing system calls throw OsError. An exception
 // thrown by a listener is reported on standard error and swallowed.
@@ -45,7 +46,8 @@ class Handler : public thread::Runnable {
   void run() override;
 
   /// Starts the thread, waking it with `wakeSignal` whenever the set of
-  /// signals changes or it is to stop. UsageError when already started.
+  /// signals changes or it is to stop; the wake signal is never passed to
+  /// listeners. UsageError when already started.
   void start(int wakeSignal);
   /// Calls `listener` for every `signal` from now on (a second add changes
   /// nothing). A signal that was ignored is made deliverable; OsError on failure.

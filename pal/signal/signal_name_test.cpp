@@ -19,8 +19,9 @@ TEST(SignalNameTest, ClassicNumbersHaveClassicNames) {
 
 TEST(SignalNameTest, OtherNumbersUseTheSystemDescription) {
   for (int number : {0, 16, 28, 30, SIGRTMIN, 200, -1}) {
-    const char* description = strsignal(number);
-    EXPECT_EQ(signalName(number), description ? description : "") << number;
+    const char* description = strsignal(number);  // valid only until the next call
+    const std::string expected = description ? description : "";
+    EXPECT_EQ(signalName(number), expected) << number;
     EXPECT_NE(signalName(number).rfind("SIG", 0), 0u) << number;
   }
 }

@@ -1,0 +1,361 @@
+#!/bin/bash
+# archive-bench.sh - how the installer's archive handling compares with the raw tools.
+#
+# Generates a payload of about 200 MB (incompressible, compressible and many
+# small files), builds kvr-installer for it in a build tree of its own, and
+# times, as the median of several rounds:
+#   --verify                         against  cat archive | sha256sum -b
+#   --unpack DIR --noverify          against  cat archive | tar xz -C DIR
+#   --unpack DIR (verify + unpack)   against  both raw pipes one after the other
+#   the translation pass             against  cat archive | tar xz -C DIR zuvinst/i18n --strip-components=2
+# (the first three with ZUV_I18N_DIR set, so no translation pass and no second
+# run), the peak memory of the installer process itself, and the build: first
+# full build, rebuild after a payload change and make-archive.sh alone.
+#
+# The page cache is dropped before every timed run when the kernel lets us
+# ("cold"), and the same rounds are repeated with everything cached ("warm").
+# Needs bash, python3 (bench_helper.py), cmake, GNU tar, gzip, sha256sum;
+# /usr/bin/time (Debian package "time") is used for a cross-check when present.
+# Prints a table; exit code 0 even when a target is missed (see the markers).
+set -euo pipefail
+export LC_ALL=C
+unset ZUV_FORCE_COLOR ZUV_I18N_DIR ZUV_FORCE_NON_ROOT
+export ZUV_NO_COLOR=1
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+helper="$here/bench_helper.py"
+
+scratch=/tmp/zuv-bench
+build_dir="$repo/build-bench-payload"
+rounds=5
+keep=false
+reuse_build=false
+cache_mode=auto
+random_mb=100
+text_mb=90
+small_files=5000
+rss_target_mb=32
+time_target_pct=3
+
+usage() {
+  cat <<EOF
+Usage: ${0##*/} [options]
+
+  --scratch DIR     scratch directory for payload and unpacked data (default $scratch)
+  --build-dir DIR   build tree for the benchmark installer (default $build_dir)
+  --rounds N        timed rounds per case, the median is reported (default $rounds)
+  --cache MODE      cold, warm, both or auto (both when the page cache can be dropped,
+                    else warm; default $cache_mode)
+  --random-mb N     incompressible data in MB (default $random_mb)
+  --text-mb N       compressible text in MB (default $text_mb)
+  --small N         number of small files (default $small_files)
+  --reuse-build     keep an existing build tree and payload; skips the build timings
+  --keep            keep the scratch directory and the build tree afterwards
+  -h, --help        this text
+EOF
+}
+
+while [ $# -gt 0 ]; do
+  case $1 in
+    --scratch) scratch=$2; shift ;;
+    --build-dir) build_dir=$2; shift ;;
+    --rounds) rounds=$2; shift ;;
+    --cache) cache_mode=$2; shift ;;
+    --random-mb) random_mb=$2; shift ;;
+    --text-mb) text_mb=$2; shift ;;
+    --small) small_files=$2; shift ;;
+    --reuse-build) reuse_build=true ;;
+    --keep) keep=true ;;
+    -h|--help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+  esac
+  shift
+done
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "--rounds needs a positive number" >&2; exit 2; }
+case $scratch in /|/tmp|/tmp/|"") echo "refusing scratch directory '$scratch'" >&2; exit 2 ;; esac
+scratch=$(realpath -m "$scratch")
+build_dir=$(realpath -m "$build_dir")
+
+payload="$scratch/payload"
+out="$scratch/out"
+log="$scratch/run.log"
+
+cleanup() {
+  rm -rf "$out"
+  if ! $keep; then
+    rm -rf "$scratch"
+    $reuse_build || rm -rf "$build_dir"
+  fi
+}
+trap cleanup EXIT
+
+note() { printf '%s\n' "$*" >&2; }
+
+# ---------------------------------------------------------------- cache control
+can_drop=false
+if sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; then
+  can_drop=true
+fi
+case $cache_mode in
+  auto) if $can_drop; then modes="cold warm"; else modes="warm"; fi ;;
+  both) modes="cold warm" ;;
+  cold|warm) modes=$cache_mode ;;
+  *) echo "--cache: cold, warm, both or auto" >&2; exit 2 ;;
+esac
+if [[ $modes == *cold* ]] && ! $can_drop; then
+  note "cannot drop the page cache here (no write access to /proc/sys/vm/drop_caches): warm only"
+  modes="warm"
+fi
+
+drop_cache() {
+  sync
+  echo 3 >/proc/sys/vm/drop_caches
+}
+
+warm_cache() {
+  cat "$installer" "$archive" >/dev/null
+}
+
+# ---------------------------------------------------------------- payload
+mkdir -p "$scratch"
+if $reuse_build && [ -d "$payload/zuvinst" ] && [ -x "$build_dir/kvr-installer" ]; then
+  note "reusing $payload and $build_dir"
+else
+  reuse_build=false
+  rm -rf "$payload"
+  mo=/etc/hostname
+  for f in /usr/share/locale/de/LC_MESSAGES/*.mo; do
+    [ -f "$f" ] && { mo=$f; break; }
+  done
+  note "generating the payload in $payload ..."
+  python3 "$helper" payload "$payload" --random-mb "$random_mb" --text-mb "$text_mb" \
+    --small "$small_files" --mo "$mo"
+fi
+payload_bytes=$(du -sb "$payload" | cut -f1)
+payload_files=$(find "$payload" -type f | wc -l)
+
+# ---------------------------------------------------------------- build timings
+# Wall time of a command in microseconds, into the variable named by $1.
+timed() {
+  local var=$1 t0 t1 rc=0
+  shift
+  t0=${EPOCHREALTIME/./}
+  "$@" || rc=$?
+  t1=${EPOCHREALTIME/./}
+  printf -v "$var" '%d' $((t1 - t0))
+  return $rc
+}
+
+secs() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
+
+configure_us=""; build_a_us=""; build_b_us=""; archive_us=""
+if ! $reuse_build; then
+  rm -rf "$build_dir"
+  note "configuring $build_dir ..."
+  timed configure_us cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZUV_PAYLOAD_DIR="$payload" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+  note "first full build of kvr-installer ..."
+  timed build_a_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
+    { cat "$log" >&2; exit 1; }
+  # A content change of one packed file: repack, reassemble, relink.
+  echo "2021-11-23 00:00:00 sensor00.lan kvr-sensor[1000]: bench rebuild marker" \
+    >>"$payload/zuvinst/text/log0.txt"
+  note "rebuild after a payload change ..."
+  timed build_b_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
+    { cat "$log" >&2; exit 1; }
+  grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
+  note "make-archive.sh alone ..."
+  timed archive_us bash "$repo/build/make-archive.sh" "$payload" \
+    "$scratch/alone.tar.gz" "$scratch/alone.sha256"
+fi
+
+installer="$build_dir/kvr-installer"
+archive="$build_dir/installer/kvr-installer.payload/payload.tar.gz"
+if [ ! -f "$archive" ]; then
+  archive=$(find "$build_dir" -path '*/kvr-installer.payload/payload.tar.gz' -print -quit)
+fi
+[ -x "$installer" ] && [ -f "$archive" ] || { note "no installer or archive in $build_dir"; exit 1; }
+if [ -f "$scratch/alone.tar.gz" ]; then
+  cmp -s "$archive" "$scratch/alone.tar.gz" ||
+    note "warning: make-archive.sh alone gave a different archive than the build"
+  rm -f "$scratch/alone.tar.gz" "$scratch/alone.sha256"
+fi
+archive_bytes=$(stat -c %s "$archive")
+installer_bytes=$(stat -c %s "$installer")
+
+# ---------------------------------------------------------------- the cases
+fresh_out() {
+  rm -rf "$out"
+  mkdir -p "$out"
+}
+
+inst_verify() { ZUV_I18N_DIR= "$installer" --verify; }
+raw_verify() { cat "$archive" | sha256sum -b; }
+inst_unpack_nv() { ZUV_I18N_DIR= "$installer" --unpack "$out" --noverify; }
+raw_unpack_nv() { cat "$archive" | tar xz -C "$out"; }
+inst_unpack() { ZUV_I18N_DIR= "$installer" --unpack "$out"; }
+raw_unpack() { cat "$archive" | sha256sum -b && cat "$archive" | tar xz -C "$out"; }
+# The first process alone extracts the catalogues; the second run is told to
+# skip verification and stops at once.
+inst_i18n() { "$installer" --verify --noverify; }
+raw_i18n() { cat "$archive" | tar xz -C "$out" zuvinst/i18n --strip-components=2; }
+
+cases="verify unpack_nv unpack i18n"
+declare -A label=(
+  [verify]="--verify"
+  [unpack_nv]="--unpack DIR --noverify"
+  [unpack]="--unpack DIR (verify+unpack)"
+  [i18n]="translation pass"
+)
+declare -A raw_label=(
+  [verify]="cat | sha256sum -b"
+  [unpack_nv]="cat | tar xz"
+  [unpack]="sha256sum, then tar xz"
+  [i18n]="cat | tar xz zuvinst/i18n"
+)
+declare -A has_target=([verify]=1 [unpack_nv]=1 [unpack]=1 [i18n]=0)
+declare -A samples=()
+
+# run_one MODE KEY KIND: one timed run of the installer ("inst") or raw ("raw") side.
+run_one() {
+  local mode=$1 key=$2 kind=$3 us
+  fresh_out
+  if [ "$mode" = cold ]; then drop_cache; else warm_cache; fi
+  (cd /tmp && timed us "${kind}_${key}" >/dev/null 2>"$log" && echo "$us" >"$scratch/us") || {
+    note "$kind $key failed:"; cat "$log" >&2; exit 1; }
+  samples[$mode,$key,$kind]+=" $(cat "$scratch/us")"
+}
+
+median() {
+  tr ' ' '\n' <<<"$1" | grep . | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+for mode in $modes; do
+  for ((r = 1; r <= rounds; r++)); do
+    note "timing: $mode round $r/$rounds"
+    for key in $cases; do
+      # Alternate the order so that a trend in the machine's load hits both sides.
+      if ((r % 2)); then
+        run_one "$mode" "$key" inst; run_one "$mode" "$key" raw
+      else
+        run_one "$mode" "$key" raw; run_one "$mode" "$key" inst
+      fi
+    done
+  done
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# ---------------------------------------------------------------- peak memory
+# VmHWM of the installer process itself at its exit (bench_helper.py peakrss);
+# GNU time's %M is wait4's ru_maxrss, the largest of the process and its
+# waited-for descendants, shown as a cross-check.
+declare -A hwm=() with_children=()
+peak() {
+  local key=$1 line
+  shift
+  fresh_out
+  warm_cache
+  line=$(cd /tmp && python3 "$helper" peakrss -- "$@" 2>"$log" | tail -n 1)
+  [[ $line =~ hwm_kb=([0-9-]+).*rc=0 ]] || { note "peakrss $key failed: $line"; cat "$log" >&2; exit 1; }
+  hwm[$key]=${BASH_REMATCH[1]}
+  if [ -x /usr/bin/time ]; then
+    fresh_out
+    (cd /tmp && /usr/bin/time -o "$scratch/time" -f %M "$@" >/dev/null 2>"$log")
+    with_children[$key]=$(tail -n 1 "$scratch/time")
+  fi
+}
+note "measuring peak memory ..."
+peak verify env ZUV_I18N_DIR= "$installer" --verify
+peak unpack_nv env ZUV_I18N_DIR= "$installer" --unpack "$out" --noverify
+peak unpack env ZUV_I18N_DIR= "$installer" --unpack "$out"
+peak i18n "$installer" --verify --noverify
+peak raw_sha256sum sha256sum -b "$archive"
+tool_sha=${hwm[raw_sha256sum]}
+fresh_out
+tool_tar=$(python3 "$helper" peakrss -- tar xzf "$archive" -C "$out" | sed -n 's/.*hwm_kb=\([0-9]*\).*/\1/p')
+rm -rf "$out"
+
+# ---------------------------------------------------------------- report
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
+kmb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+echo
+echo "=== Installer archive handling benchmark ==="
+echo "payload:   $(mb "$payload_bytes") MB in $payload_files files ($random_mb MB random, $text_mb MB text, $small_files small files)"
+echo "archive:   $(mb "$archive_bytes") MB ($archive)"
+echo "installer: $(mb "$installer_bytes") MB ($installer)"
+echo "machine:   $(nproc) cores; load average $load_before before timing, $load_after after"
+echo "rounds:    $rounds per case, median wall time; installer and raw pipe alternate"
+if [[ $modes == *cold* ]]; then
+  echo "cache:     cold = page cache dropped (sync; echo 3 > /proc/sys/vm/drop_caches) before every run;"
+  [[ $modes == *warm* ]] && echo "           warm = installer and archive read once before every run"
+else
+  echo "cache:     the page cache cannot be dropped here; installer and archive read once before every run (warm)"
+fi
+echo
+printf '%-30s %-5s %10s %10s  %-24s %7s  %s\n' "case" "cache" "installer" "raw" "raw pipe" "ratio" "target"
+all_pass=true
+for mode in $modes; do
+  for key in $cases; do
+    ti=$(median "${samples[$mode,$key,inst]}")
+    tr_=$(median "${samples[$mode,$key,raw]}")
+    ratio=$(awk -v a="$ti" -v b="$tr_" 'BEGIN { printf "%.3f", a / b }')
+    if [ "${has_target[$key]}" = 1 ]; then
+      if awk -v r="$ratio" -v p="$time_target_pct" 'BEGIN { exit !(r <= 1 + p / 100) }'; then
+        verdict="<= +${time_target_pct}%  PASS"
+      else
+        verdict="<= +${time_target_pct}%  FAIL"; all_pass=false
+      fi
+    else
+      verdict="(no target)"
+    fi
+    printf '%-30s %-5s %9ss %9ss  %-24s %7s  %s\n' "${label[$key]}" "$mode" "$(secs "$ti")" \
+      "$(secs "$tr_")" "${raw_label[$key]}" "$ratio" "$verdict"
+  done
+done
+echo
+echo "per-run samples (s, in run order):"
+for mode in $modes; do
+  for key in $cases; do
+    for kind in inst raw; do
+      printf '  %-5s %-10s %-4s' "$mode" "$key" "$kind"
+      for us in ${samples[$mode,$key,$kind]}; do printf ' %s' "$(secs "$us")"; done
+      echo
+    done
+  done
+done
+
+echo
+echo "peak memory (VmHWM of the installer process itself, read at its exit; warm cache):"
+printf '%-30s %12s %18s  %s\n' "case" "installer" "incl. children" "target"
+for key in verify unpack_nv unpack i18n; do
+  kids="-"
+  [ -n "${with_children[$key]:-}" ] && kids="$(kmb "${with_children[$key]}") MB"
+  if [ "$key" = i18n ]; then
+    verdict="(first process; no target)"
+  elif ((hwm[$key] <= rss_target_mb * 1024)); then
+    verdict="<= $rss_target_mb MB  PASS"
+  else
+    verdict="<= $rss_target_mb MB  FAIL"; all_pass=false
+  fi
+  printf '%-30s %9s MB %15s  %s\n' "${label[$key]}" "$(kmb "${hwm[$key]}")" "$kids" "$verdict"
+done
+echo "raw tools for comparison: sha256sum $(kmb "$tool_sha") MB, tar $(kmb "$tool_tar") MB (VmHWM)"
+
+echo
+echo "build (cmake --build -j2, RelWithDebInfo, while the machine's load is as above):"
+if [ -n "$build_a_us" ]; then
+  printf '  %-52s %9ss\n' "configure" "$(secs "$configure_us")"
+  printf '  %-52s %9ss\n' "(a) first full build of kvr-installer" "$(secs "$build_a_us")"
+  printf '  %-52s %9ss\n' "(b) rebuild after a payload change (no compiling)" "$(secs "$build_b_us")"
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone (tar + gzip -9 + sha256sum)" \
+    "$(secs "$archive_us")" "$(awk -v a="$archive_us" -v b="$build_a_us" 'BEGIN { printf "%.0f", 100 * a / b }')" \
+    "$(awk -v a="$archive_us" -v b="$build_b_us" 'BEGIN { printf "%.0f", 100 * a / b }')"
+else
+  echo "  skipped (--reuse-build)"
+fi
+echo
+if $all_pass; then echo "all targets met"; else echo "some targets missed (FAIL above)"; fi
