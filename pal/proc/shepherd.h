@@ -11,9 +11,8 @@
 // out is a false result. Errors inside the thread body are reported on standard
 // error and never end it.
 //
-// Lock order: the creation lock is never held while the reaper's mutex is taken
-// by the thread that took it first; the reaper's mutex is never held while
-// calling wait() or an observer.
+// Lock order: the creation lock is released before the reaper's mutex is
+// taken; the reaper's mutex is never held while calling wait() or an observer.
 #pragma once
 
 #include <sys/types.h>
