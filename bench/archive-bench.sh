@@ -296,7 +296,7 @@ else
   echo "cache:     the page cache cannot be dropped here; installer and archive read once before every run (warm)"
 fi
 echo
-printf '%-30s %-5s %10s %10s  %-24s %7s  %s\n' "case" "cache" "installer" "raw" "raw pipe" "ratio" "target"
+printf '%-30s %-5s %10s %10s  %-26s %7s  %s\n' "case" "cache" "installer" "raw" "raw pipe" "ratio" "target"
 all_pass=true
 for mode in $modes; do
   for key in $cases; do
@@ -312,7 +312,7 @@ for mode in $modes; do
     else
       verdict="(no target)"
     fi
-    printf '%-30s %-5s %9ss %9ss  %-24s %7s  %s\n' "${label[$key]}" "$mode" "$(secs "$ti")" \
+    printf '%-30s %-5s %9ss %9ss  %-26s %7s  %s\n' "${label[$key]}" "$mode" "$(secs "$ti")" \
       "$(secs "$tr_")" "${raw_label[$key]}" "$ratio" "$verdict"
   done
 done

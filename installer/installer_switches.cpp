@@ -2,6 +2,16 @@
 #include "installer/installer_switches.h"
 
 #include <libintl.h>
+#include <unistd.h>
+
+#include <iostream>
+
+#include "app/console/style_scope.h"
+#include "app/console/text_format.h"
+#include "pal/error.h"
+#include "pal/fs/fs_ops.h"
+#include "pal/fs/path.h"
+#include "pal/users.h"
 
 namespace zuv {
 
@@ -73,6 +83,63 @@ void InstallerSwitches::registerAccountSwitches() {
     parser_.add(user);
   }
   if (kind_ == 0) parser_.add(desktopUser);
+}
+
+namespace {
+bool reportUnknown(const char* message, const std::string& name) {
+  StyleScope style(errorStyle);
+  std::cerr << format(gettext(message), name.c_str()) << "\n";
+  return false;
+}
+
+bool groupExists(const std::string& name) {
+  try {
+    GroupInfo group(name);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool userExists(const std::string& name) {
+  try {
+    UserInfo user;
+    lookupUser(user, name, true);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+}  // namespace
+
+bool InstallerSwitches::resolveAccounts(const std::string& defaultGroup,
+                                        const std::string& defaultUser,
+                                        Accounts& accounts) const {
+  accounts.group = group.isSet() ? group.getValue() : defaultGroup;
+  if (accounts.group != defaultGroup && !groupExists(accounts.group))
+    return reportUnknown("The selected group '%s' is not known in the system", accounts.group);
+  accounts.user = user.isSet() ? user.getValue() : defaultUser;
+  if (accounts.user != defaultUser && !userExists(accounts.user))
+    return reportUnknown("The selected user '%s' is not known in the system", accounts.user);
+  if (!desktopUser.isSet()) {
+    UserInfo caller;
+    lookupUser(caller, getuid(), true);
+    accounts.desktopUser = caller.name;
+  } else if (userExists(desktopUser.getValue())) {
+    accounts.desktopUser = desktopUser.getValue();
+  } else {
+    return reportUnknown("The selected desktop user '%s' is not known in the system",
+                         desktopUser.getValue());
+  }
+  return true;
+}
+
+std::string InstallerSwitches::absolutePath(const std::string& path) {
+  return fs::expandPath(fs::stripTrailingSlashes(path));
+}
+
+void InstallerSwitches::makeDirAbsolute() {
+  if (dir.isSet()) dir.getValue() = absolutePath(dir.getValue());
 }
 
 void InstallerSwitches::appendTo(std::vector<std::string>& arguments) const {

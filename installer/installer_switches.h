@@ -24,6 +24,27 @@ class InstallerSwitches {
   /// --desktop-user for kind 0. A name clash throws TCLAP::SpecificationException.
   void registerAccountSwitches();
 
+  /// The account names that set-up settled on.
+  struct Accounts {
+    std::string group;
+    std::string user;
+    std::string desktopUser;
+  };
+
+  /// Resolves --group, --user and --desktop-user against the system databases.
+  /// A given name equal to its default is taken without a lookup; without
+  /// --desktop-user the calling (real) user is taken. An unknown name is
+  /// reported on standard error and gives false.
+  bool resolveAccounts(const std::string& defaultGroup, const std::string& defaultUser,
+                       Accounts& accounts) const;
+
+  /// `path` without trailing slashes (a lone "/" stays), made absolute against
+  /// the current directory and normalised.
+  static std::string absolutePath(const std::string& path);
+
+  /// Replaces the value of --dir, when given, by its absolute form.
+  void makeDirAbsolute();
+
   /// Appends the given pass-through switches, each as "--<long name>" (values
   /// as separate arguments), in the install routine's fixed order.
   void appendTo(std::vector<std::string>& arguments) const;

@@ -3,6 +3,9 @@
 #include "installer/installer_switches.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "pal/fs/fs_ops.h"
 
 namespace zuv {
 namespace {
@@ -22,6 +25,7 @@ class Parsed : private ParserHolder, public InstallerSwitches {
     args.insert(args.begin(), "installer");
     cmdLine_.parse(args);
   }
+  bool resolve(Accounts& accounts) const { return resolveAccounts("zuv", "zuv", accounts); }
   std::vector<std::string> passedOn() const {
     std::vector<std::string> arguments;
     appendTo(arguments);
@@ -90,6 +94,60 @@ TEST(InstallerSwitches, SecondRegistrationOfANameFails) {
   } catch (const TCLAP::SpecificationException& e) {
     EXPECT_EQ(e.error(), "Argument with same flag/name already exists!");
   }
+}
+
+TEST(InstallerSwitches, SetUpResolvesAccountsOrNamesTheUnknownOne) {
+  struct Case {
+    ProductKind kind;
+    std::vector<std::string> args;
+    bool ok;
+    std::string group, user, desktopUser, message;
+  };
+  const std::string me = getuid() == 0 ? "root" : "";
+  const Case cases[] = {
+      {6, {}, true, "zuv", "zuv", me, ""},
+      {1, {"--group", "zuv", "--user", "zuv"}, true, "zuv", "zuv", me, ""},  // defaults: no lookup
+      {1, {"-g", "root", "-u", "root"}, true, "root", "root", me, ""},
+      {1, {"--user", "no_such_user_zz"}, false, "", "", "",
+       "The selected user 'no_such_user_zz' is not known in the system\n"},
+      {1, {"--group", "no_such_group_zz", "--user", "no_such_user_zz"}, false, "", "", "",
+       "The selected group 'no_such_group_zz' is not known in the system\n"},
+      {0, {"--desktop-user", "root"}, true, "zuv", "zuv", "root", ""},
+      {0, {"-D", "no_such_user_zz"}, false, "", "", "",
+       "The selected desktop user 'no_such_user_zz' is not known in the system\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + " case " + std::to_string(&c - cases));
+    Parsed parsed(c.kind);
+    parsed.parse(c.args);
+    InstallerSwitches::Accounts accounts;
+    testing::internal::CaptureStderr();
+    const bool ok = parsed.resolve(accounts);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    ASSERT_EQ(ok, c.ok);
+    if (!ok) continue;
+    EXPECT_EQ(accounts.group, c.group);
+    EXPECT_EQ(accounts.user, c.user);
+    if (!me.empty()) {
+      EXPECT_EQ(accounts.desktopUser, c.desktopUser);
+    }
+  }
+}
+
+TEST(InstallerSwitches, PathsBecomeAbsoluteAndNormalised) {
+  const std::string start = fs::currentDir();
+  fs::changeDir("/tmp");
+  const std::pair<const char*, const char*> cases[] = {
+      {"rel/x/", "/tmp/rel/x"}, {"/", "/"},   {"/opt//a/./b/../c///", "/opt/a/c"},
+      {".", "/tmp"},            {"../x", "/x"}, {"/opt/x", "/opt/x"},
+  };
+  for (const auto& [given, expected] : cases)
+    EXPECT_EQ(InstallerSwitches::absolutePath(given), expected) << given;
+  Parsed parsed(6);
+  parsed.parse({"--dir", "a/b/"});
+  parsed.makeDirAbsolute();
+  EXPECT_EQ(parsed.passedOn(), (std::vector<std::string>{"--dir", "/tmp/a/b"}));
+  fs::changeDir(start);
 }
 
 }  // namespace

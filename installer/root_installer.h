@@ -40,9 +40,6 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
 
   void printTitle() const;
   bool setup();
-  bool resolveAccount(TCLAP::ValueArg<std::string>& given, const std::string& defaultName,
-                      bool isGroup, std::string& resolved);
-  bool resolveDesktopUser();
   void findAttachment();
   void printInfo() const;
   bool checkDistribution() const;
