@@ -78,9 +78,13 @@ void AppBase::quitRequested() {
 }
 
 void AppBase::parseCommandLine() {
-  parser_.getMessage() = programDescription() + " v" + versionText();
-  parser_.getVersion() = versionText();
-  parser_.parse(argc_, argv_);
+  // The default quit handler prints the program name that parsing sets; a
+  // quit request meanwhile waits for the parse to end.
+  pal_.withoutQuitDispatch([this] {
+    parser_.getMessage() = programDescription() + " v" + versionText();
+    parser_.getVersion() = versionText();
+    parser_.parse(argc_, argv_);
+  });
 }
 
 int AppBase::execute(bool handleErrors) {

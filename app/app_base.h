@@ -8,6 +8,7 @@
 
 #include <tclap/CmdLine.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -65,7 +66,8 @@ class AppBase : public IQuitHandler {
   TranslatedOutput output_;
   TCLAP::CmdLineOutput* outputPtr_ = &output_;
   TCLAP::CmdLine parser_;
-  int exitCode_ = 0;
+  /// Written by quit handlers on the signal thread too.
+  std::atomic<int> exitCode_{0};
   std::string commandName_;
   std::unique_ptr<TCLAP::Visitor> helpVisitor_;
   std::unique_ptr<TCLAP::SwitchArg> helpSwitch_;

@@ -115,6 +115,11 @@ void ZuvPal::registerQuitHandler(IQuitHandler* handler) {
   handlers_.insert(handler);
 }
 
+void ZuvPal::withoutQuitDispatch(const std::function<void()>& work) {
+  MutexLock lock(mutex_);
+  work();
+}
+
 void ZuvPal::unregisterQuitHandler(IQuitHandler* handler) {
   MutexLock lock(mutex_);
   handlers_.erase(handler);

@@ -56,6 +56,9 @@ class ZuvPal : public ZuvPalInit {
   /// Calls quitRequested on every registered handler, under the handler lock.
   void dispatchQuit();
   void registerQuitHandler(IQuitHandler* handler);
+  /// Runs `work` with quit dispatch held off: state that quit handlers read
+  /// and `work` writes is then ordered with them.
+  void withoutQuitDispatch(const std::function<void()>& work);
   void unregisterQuitHandler(IQuitHandler* handler);
   bool isQuitting() const { return quitting; }
   void setQuitting() { quitting = true; }
