@@ -2,52 +2,42 @@
 #include "app/language.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv {
 namespace {
 
 class TranslationsDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unsetenv("ZUV_I18N_DIR");
-    root_ = std::filesystem::temp_directory_path() /
-            ("language_test." + std::to_string(getpid()));
-    std::filesystem::create_directories(root_ / "opt/a/bin");
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(root_);
-    unsetenv("ZUV_I18N_DIR");
-  }
-  std::string exe() const { return (root_ / "opt/a/bin/setup").string(); }
-  std::filesystem::path root_;
+  TranslationsDirTest() { root_.makeDir("opt/a/bin"); }
+  std::string exe() const { return root_ / "opt/a/bin/setup"; }
+
+  testing::ScopedEnv i18n_{"ZUV_I18N_DIR", std::nullopt};
+  testing::ScopedTempDir root_;
 };
 
 TEST_F(TranslationsDirTest, NearestI18nDirectoryAboveTheExecutableWins) {
   EXPECT_EQ(findTranslationsDir(exe()), "");
-  std::filesystem::create_directories(root_ / "opt/i18n");
-  EXPECT_EQ(findTranslationsDir(exe()), (root_ / "opt/i18n").string());
-  std::filesystem::create_directories(root_ / "opt/a/i18n");
-  EXPECT_EQ(findTranslationsDir(exe()), (root_ / "opt/a/i18n").string());
-  std::filesystem::create_directories(root_ / "opt/a/bin/i18n");
-  EXPECT_EQ(findTranslationsDir(exe() + "/"), (root_ / "opt/a/bin/i18n").string());
+  root_.makeDir("opt/i18n");
+  EXPECT_EQ(findTranslationsDir(exe()), root_ / "opt/i18n");
+  root_.makeDir("opt/a/i18n");
+  EXPECT_EQ(findTranslationsDir(exe()), root_ / "opt/a/i18n");
+  root_.makeDir("opt/a/bin/i18n");
+  EXPECT_EQ(findTranslationsDir(exe() + "/"), root_ / "opt/a/bin/i18n");
 }
 
 TEST_F(TranslationsDirTest, RegularFileNamedI18nIsNoCandidate) {
-  std::filesystem::create_directories(root_ / "opt/i18n");
-  { std::ofstream((root_ / "opt/a/i18n").string()) << "x"; }
-  EXPECT_EQ(findTranslationsDir(exe()), (root_ / "opt/i18n").string());
+  root_.makeDir("opt/i18n");
+  root_.writeFile("opt/a/i18n", "x");
+  EXPECT_EQ(findTranslationsDir(exe()), root_ / "opt/i18n");
 }
 
 TEST_F(TranslationsDirTest, EnvironmentVariableDecidesEvenWhenEmpty) {
-  std::filesystem::create_directories(root_ / "opt/a/bin/i18n");
-  setenv("ZUV_I18N_DIR", "/somewhere/else", 1);
+  root_.makeDir("opt/a/bin/i18n");
+  testing::ScopedEnv given("ZUV_I18N_DIR", "/somewhere/else");
   EXPECT_EQ(findTranslationsDir(exe()), "/somewhere/else");
-  setenv("ZUV_I18N_DIR", "", 1);
+  testing::ScopedEnv empty("ZUV_I18N_DIR", "");
   EXPECT_EQ(findTranslationsDir(exe()), "");
 }
 

@@ -10,7 +10,7 @@
 namespace zuv {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 struct Case {
@@ -109,14 +109,14 @@ class DistributionDetection : public ::testing::TestWithParam<Case> {};
 TEST_P(DistributionDetection, FillsRecord) {
   const Case& c = GetParam();
   TempTree tree;
-  tree.dir("etc");
-  tree.dir("bin");
-  for (const auto& [name, content] : c.files) tree.file("etc/" + name, content);
-  ScopedPath path(tree.path("bin"));
+  tree.makeDir("etc");
+  tree.makeDir("bin");
+  for (const auto& [name, content] : c.files) tree.writeFile("etc/" + name, content);
+  ScopedEnv path("PATH", tree.path("bin"));
 
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
 
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(info.distribution, c.distribution);
@@ -132,11 +132,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DistributionDetection, ::testing::ValuesIn(kCase
 
 TEST(DistributionDetection, ReleaseFileFoundThroughSymbolicLink) {
   TempTree tree;
-  tree.file("usr/lib/os-release", "ID=arch\n");
+  tree.writeFile("usr/lib/os-release", "ID=arch\n");
   tree.link("etc/os-release", "../usr/lib/os-release");
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
   EXPECT_EQ(info.distribution, ArchLinux);
 }
 

@@ -10,7 +10,7 @@
 namespace zuv {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 TEST(ChooseEscalationTool, FollowsDistributionTable) {
@@ -40,7 +40,7 @@ TEST(ChooseEscalationTool, FollowsDistributionTable) {
   TempTree withoutSudo;
   withoutSudo.program("bin/su");
   for (const Case& c : cases) {
-    ScopedPath path((c.sudoOnPath ? withSudo : withoutSudo).path("bin"));
+    ScopedEnv path("PATH", (c.sudoOnPath ? withSudo : withoutSudo).path("bin"));
     EXPECT_EQ(chooseEscalationTool(c.distribution, c.major), c.expected)
         << distributionName(c.distribution) << " " << c.major << " sudo on PATH: " << c.sudoOnPath;
   }
@@ -51,7 +51,7 @@ TEST(EscalationToolPaths, SudoWithoutSu) {
   tree.program("first/sudo");
   tree.program("second/sudo");
   {
-    ScopedPath path(tree.path("first") + ":" + tree.path("second"));
+    ScopedEnv path("PATH", tree.path("first") + ":" + tree.path("second"));
     lookUpToolPaths();
   }
   EXPECT_EQ(sudoPath(), tree.path("first/sudo"));
@@ -64,7 +64,7 @@ TEST(EscalationToolPaths, SudoWithoutSu) {
   tree.program("both/su");
   tree.program("both/sudo");
   {
-    ScopedPath path(tree.path("both"));
+    ScopedEnv path("PATH", tree.path("both"));
     lookUpToolPaths();
   }
   EXPECT_EQ(escalationToolPath(Su), tree.path("both/su"));

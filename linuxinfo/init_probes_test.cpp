@@ -11,7 +11,7 @@
 namespace zuv {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 struct Case {
@@ -27,49 +27,49 @@ const Case kCases[] = {
     {"SystemdLinkWinsOverEverything",
      [](const TempTree& t) {
        t.link("sbin/init", "/lib/systemd/systemd");
-       t.file("proc/1/cgroup", kDockerCgroup);
-       t.dir("etc/init");
+       t.writeFile("proc/1/cgroup", kDockerCgroup);
+       t.makeDir("etc/init");
        t.program("bin/initctl");
      },
      Systemd},
     {"DockerWhenInitIsARegularFile",
      [](const TempTree& t) {
-       t.file("sbin/init", "binary");
-       t.file("proc/1/cgroup", kDockerCgroup);
+       t.writeFile("sbin/init", "binary");
+       t.writeFile("proc/1/cgroup", kDockerCgroup);
      },
      Docker},
     {"DockerWhenInitLinkIsNotSystemd",
      [](const TempTree& t) {
        t.link("sbin/init", "/bin/busybox");
-       t.file("proc/1/cgroup", "1:name=x:/\n12:devices:/docker/abc");
+       t.writeFile("proc/1/cgroup", "1:name=x:/\n12:devices:/docker/abc");
      },
      Docker},
-    {"UnifiedCgroupRootIsNoContainer", [](const TempTree& t) { t.file("proc/1/cgroup", "0::/\n"); },
+    {"UnifiedCgroupRootIsNoContainer", [](const TempTree& t) { t.writeFile("proc/1/cgroup", "0::/\n"); },
      UnknownInit},
     {"SbinIsAFileIsSilentlyNotSystemd",
      [](const TempTree& t) {
-       t.file("sbin", "not a directory");
-       t.file("proc/1/cgroup", kDockerCgroup);
+       t.writeFile("sbin", "not a directory");
+       t.writeFile("proc/1/cgroup", kDockerCgroup);
      },
      Docker},
     {"UpstartWithInitctl",
      [](const TempTree& t) {
-       t.dir("etc/init");
+       t.makeDir("etc/init");
        t.program("bin/initctl");
      },
      Upstart},
     {"EtcInitAsFileCounts",
      [](const TempTree& t) {
-       t.file("etc/init", "");
+       t.writeFile("etc/init", "");
        t.program("bin/initctl");
      },
      Upstart},
-    {"UpstartWithoutInitctl", [](const TempTree& t) { t.dir("etc/init"); }, UnknownInit},
+    {"UpstartWithoutInitctl", [](const TempTree& t) { t.makeDir("etc/init"); }, UnknownInit},
     {"InitctlWithoutEtcInit", [](const TempTree& t) { t.program("bin/initctl"); }, UnknownInit},
     {"OpenRcStatusAndSbinUpdate",
      [](const TempTree& t) {
        t.program("bin/rc-status");
-       t.file("sbin/rc-update", "");
+       t.writeFile("sbin/rc-update", "");
      },
      OpenRC},
     {"OpenRcBothOnPath",
@@ -81,24 +81,24 @@ const Case kCases[] = {
     {"OpenRcStatusOnly", [](const TempTree& t) { t.program("bin/rc-status"); }, UnknownInit},
     {"OpenRcUpdateWithoutStatus",
      [](const TempTree& t) {
-       t.file("sbin/rc-update", "");
+       t.writeFile("sbin/rc-update", "");
        t.program("bin/rc-update");
      },
      UnknownInit},
     {"SysVWithRcDLayout",
      [](const TempTree& t) {
-       t.dir("etc/rc.d/rc0.d");
-       t.dir("etc/default");
+       t.makeDir("etc/rc.d/rc0.d");
+       t.makeDir("etc/default");
      },
      SysV},
     {"SysVWithRc0d",
      [](const TempTree& t) {
-       t.dir("etc/rc0.d");
-       t.dir("etc/default");
+       t.makeDir("etc/rc0.d");
+       t.makeDir("etc/default");
      },
      SysV},
-    {"Rc0dWithoutDefault", [](const TempTree& t) { t.dir("etc/rc0.d"); }, UnknownInit},
-    {"DefaultWithoutRunlevels", [](const TempTree& t) { t.dir("etc/default"); }, UnknownInit},
+    {"Rc0dWithoutDefault", [](const TempTree& t) { t.makeDir("etc/rc0.d"); }, UnknownInit},
+    {"DefaultWithoutRunlevels", [](const TempTree& t) { t.makeDir("etc/default"); }, UnknownInit},
     {"NothingAtAll", [](const TempTree&) {}, UnknownInit},
 };
 
@@ -109,10 +109,10 @@ class InitProbes : public ::testing::TestWithParam<Case> {};
 TEST_P(InitProbes, DetectsInitSystem) {
   const Case& c = GetParam();
   TempTree tree;
-  tree.dir("bin");
+  tree.makeDir("bin");
   c.setUp(tree);
-  ScopedPath path(tree.path("bin"));
-  EXPECT_EQ(detectInitSystem(tree.root()), c.expected);
+  ScopedEnv path("PATH", tree.path("bin"));
+  EXPECT_EQ(detectInitSystem(tree.path()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InitProbes, ::testing::ValuesIn(kCases),
@@ -121,11 +121,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitProbes, ::testing::ValuesIn(kCases),
 TEST(InitProbes, FailingExistenceTestThrows) {
   TempTree tree;
   tree.link("etc", "etc");  // a link loop: every /etc/... path fails with ELOOP
-  ScopedPath path(tree.path("bin"));
-  EXPECT_FALSE(isSystemd(tree.root()));
-  EXPECT_FALSE(isDocker(tree.root()));
-  EXPECT_THROW(isUpstart(tree.root()), FsError);
-  EXPECT_THROW(isSysV(tree.root()), FsError);
+  ScopedEnv path("PATH", tree.path("bin"));
+  EXPECT_FALSE(isSystemd(tree.path()));
+  EXPECT_FALSE(isDocker(tree.path()));
+  EXPECT_THROW(isUpstart(tree.path()), FsError);
+  EXPECT_THROW(isSysV(tree.path()), FsError);
 }
 
 }  // namespace

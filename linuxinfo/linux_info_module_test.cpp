@@ -11,18 +11,12 @@
 namespace zuv {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 TEST(InitLinuxInfoModule, BindsCatalogueAndLooksUpTools) {
   TempTree tree;
-  tree.file("catalogue.po",
-            "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-            "msgid \"Unknown\"\nmsgstr \"Unbekannt\"\n");
-  tree.dir("i18n/xx/LC_MESSAGES");
-  const std::string command =
-      "msgfmt -o " + tree.path("i18n/xx/LC_MESSAGES/tuxinfo.mo") + " " + tree.path("catalogue.po");
-  ASSERT_EQ(::system(command.c_str()), 0) << command;
+  const std::string i18n = tree.tuxinfoCatalogue("msgid \"Unknown\"\nmsgstr \"Unbekannt\"\n");
   tree.program("bin/su");
   tree.program("bin/sudo");
 
@@ -30,19 +24,21 @@ TEST(InitLinuxInfoModule, BindsCatalogueAndLooksUpTools) {
   EXPECT_EQ(sudoPath(), "");
 
   // LANGUAGE is honoured by any locale but "C"; C.UTF-8 is always present.
-  ::setenv("ZUV_I18N_DIR", tree.path("i18n").c_str(), 1);
-  ::setenv("LC_ALL", "C.UTF-8", 1);
-  ::setenv("LANGUAGE", "xx", 1);
-  initLanguage(4);
+  ScopedEnv i18nDir("ZUV_I18N_DIR", i18n);
+  ScopedEnv locale("LC_ALL", "C.UTF-8");
+  std::string unknown;
   {
-    ScopedPath path(tree.path("bin"));
-    initLinuxInfoModule();
+    ScopedEnv language("LANGUAGE", "xx");
+    initLanguage(4);
+    {
+      ScopedEnv path("PATH", tree.path("bin"));
+      initLinuxInfoModule();
+    }
+    unknown = distributionName(UnknownDistribution);
   }
-  const std::string unknown = distributionName(UnknownDistribution);
-  ::unsetenv("LANGUAGE");
   ::setlocale(LC_ALL, "C");
 
-  EXPECT_EQ(translationsDir(), tree.path("i18n"));
+  EXPECT_EQ(translationsDir(), i18n);
   EXPECT_EQ(unknown, "Unbekannt");
   EXPECT_EQ(suPath(), tree.path("bin/su"));
   EXPECT_EQ(sudoPath(), tree.path("bin/sudo"));

@@ -12,21 +12,21 @@
 namespace zuv {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::TempTree;
 
 const char* const kFailureHeading = "Failed to get distro information:\n";
 
 TEST(Detect, FillsAllFieldsInOrder) {
   TempTree tree;
-  tree.file("etc/debian_version", "10.7\n");
+  tree.writeFile("etc/debian_version", "10.7\n");
   tree.link("sbin/init", "/lib/systemd/systemd");
   tree.program("bin/sudo");
-  ScopedPath path(tree.path("bin"));
+  ScopedEnv path("PATH", tree.path("bin"));
 
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
 
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(info.distribution, Debian);
@@ -37,14 +37,14 @@ TEST(Detect, FillsAllFieldsInOrder) {
 
 TEST(Detect, ErrorInInitProbeKeepsEarlierFields) {
   TempTree tree;
-  tree.file("etc/debian_version", "9.13\n");
+  tree.writeFile("etc/debian_version", "9.13\n");
   tree.link("etc/rc.d", "rc.d");  // a link loop: rc.d/rc0.d fails with ELOOP
   tree.program("bin/sudo");
-  ScopedPath path(tree.path("bin"));
+  ScopedEnv path("PATH", tree.path("bin"));
 
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
 
   EXPECT_EQ(info.distribution, Debian);
   EXPECT_EQ(info.major, 9);
@@ -59,14 +59,14 @@ TEST(Detect, ErrorInInitProbeKeepsEarlierFields) {
 
 TEST(Detect, ErrorInReleaseFileSearchStopsBeforeEscalation) {
   TempTree tree;
-  tree.file("etc/os-release", "PRETTY_NAME=\"CentOS Linux 7 (Core)\"\nVERSION_ID=\"7\"\nID=centos\n");
+  tree.writeFile("etc/os-release", "PRETTY_NAME=\"CentOS Linux 7 (Core)\"\nVERSION_ID=\"7\"\nID=centos\n");
   tree.link("etc/gentoo-release", "gentoo-release");  // a loop: ELOOP
   tree.program("bin/sudo");
-  ScopedPath path(tree.path("bin"));
+  ScopedEnv path("PATH", tree.path("bin"));
 
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
 
   EXPECT_EQ(info.distribution, UnknownDistribution);
   EXPECT_EQ(info.major, 7);
@@ -81,7 +81,7 @@ TEST(Detect, EtcLinkLoopStopsAtOnceAndReportsOnStandardError) {
   tree.link("etc", "etc");
   LinuxInfo info;
   ::testing::internal::CaptureStderr();
-  detect(info, tree.root());
+  detect(info, tree.path());
   const std::string text = ::testing::internal::GetCapturedStderr();
 
   EXPECT_EQ(info.distribution, UnknownDistribution);
@@ -93,11 +93,11 @@ TEST(Detect, EtcLinkLoopStopsAtOnceAndReportsOnStandardError) {
 
 TEST(Detect, LsbReleaseThatCannotBeReadCountsAsEmpty) {
   TempTree tree;
-  tree.dir("etc/lsb-release");  // exists, but reading a directory yields no lines
-  tree.file("etc/debian_version", "11.2\n");
+  tree.makeDir("etc/lsb-release");  // exists, but reading a directory yields no lines
+  tree.writeFile("etc/debian_version", "11.2\n");
   LinuxInfo info;
   std::ostringstream errors;
-  detect(info, tree.root(), errors);
+  detect(info, tree.path(), errors);
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(info.description, "Debian 11.2.0 (bullseye)");
 }

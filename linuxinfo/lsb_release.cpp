@@ -14,22 +14,17 @@ bool parseLsbRelease(LinuxInfo& info, const std::string& root) {
   if (!fs::exists(path, true)) return false;
 
   std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto fields = splitFields(line, '=', true);
-    if (fields.size() < 2) continue;
-    const std::string& key = fields[0];
-    const std::string& value = fields[1];
+  forEachKeyValue(file, [&info](const std::string& key, const std::string& value) {
     if (key == "DISTRIB_ID") {
       if (value == "Ubuntu") {
         info.distribution = Ubuntu;
       } else if (value == "LinuxMint") {
         info.distribution = LinuxMint;
       }
-      continue;
+      return true;
     }
     // The other keys only count once the file has named a known distribution.
-    if (info.distribution == UnknownDistribution) continue;
+    if (info.distribution == UnknownDistribution) return true;
     if (key == "DISTRIB_RELEASE") {
       if (info.distribution == Ubuntu) scanDotted(value, {&info.major, &info.minor});
     } else if (key == "DISTRIB_CODENAME") {
@@ -37,7 +32,8 @@ bool parseLsbRelease(LinuxInfo& info, const std::string& root) {
     } else if (key == "DISTRIB_DESCRIPTION") {
       info.description = unquote(value);
     }
-  }
+    return true;
+  });
   return info.distribution != UnknownDistribution;
 }
 

@@ -31,17 +31,16 @@ bool parseOsRelease(LinuxInfo& info, const std::string& root) {
   if (!fs::exists(path, true)) return false;
 
   std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto fields = splitFields(line, '=', true);
-    if (fields.size() < 2) continue;
-    const std::string& key = fields[0];
-    const std::string& value = fields[1];
+  bool unknownId = false;
+  forEachKeyValue(file, [&info, &unknownId](const std::string& key, const std::string& value) {
     if (key == "ID") {
       const Distribution distribution = distributionOfId(value);
       // Systems that this file does not name (Ubuntu and CentOS among them)
       // are left to lsb-release and the release files.
-      if (distribution == UnknownDistribution) return false;
+      if (distribution == UnknownDistribution) {
+        unknownId = true;
+        return false;
+      }
       info.distribution = distribution;
       if (distribution == ArchLinux) info.description = distributionName(ArchLinux);
     } else if (key == "VERSION_CODENAME") {
@@ -60,7 +59,9 @@ bool parseOsRelease(LinuxInfo& info, const std::string& root) {
         scanDotted(std::string_view(value).substr(1), {&info.major, &info.minor});
       }
     }
-  }
+    return true;
+  });
+  if (unknownId) return false;
   return info.distribution != UnknownDistribution;
 }
 

@@ -88,16 +88,14 @@ void parseRedHat(LinuxInfo& info, const std::string& path) {
 
 void parseSuse(LinuxInfo& info, const std::string& path) {
   std::ifstream file(path);
-  std::string line;
-  while (std::getline(file, line)) {
-    const auto fields = splitFields(line, '=', true);
-    if (fields.size() < 2) continue;
-    if (fields[0] == "VERSION") {
-      scanDotted(fields[1], {&info.major});
-    } else if (fields[0] == "PATCHLEVEL") {
-      scanDotted(fields[1], {&info.minor});
+  forEachKeyValue(file, [&info](const std::string& key, const std::string& value) {
+    if (key == "VERSION") {
+      scanDotted(value, {&info.major});
+    } else if (key == "PATCHLEVEL") {
+      scanDotted(value, {&info.minor});
     }
-  }
+    return true;
+  });
   info.description = std::string(info.distribution == Sles ? "SLES" : "SLED") +
                      std::to_string(info.major) + " SP" + std::to_string(info.minor);
 }

@@ -84,27 +84,24 @@ TEST(WriteReport, ValuesWithPercentSignsAreNotFormats) {
 // never do, even when the catalogue has entries for them.
 TEST(WriteReport, TranslatesLabelsButNotNames) {
   testing::TempTree tree;
-  tree.file("catalogue.po",
-            "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-            "msgid \"Distribution name: %s\"\nmsgstr \"Distribution: %s\"\n\n"
-            "msgid \"Init system: %s\"\nmsgstr \"Init: %s\"\n\n"
-            "msgid \"Escalation tool: %s\"\nmsgstr \"Tool: %s\"\n\n"
-            "msgid \"Unknown\"\nmsgstr \"Unbekannt\"\n\n"
-            "msgid \"unknown escalation tool\"\nmsgstr \"unbekannt\"\n\n"
-            "msgid \"Ubuntu\"\nmsgstr \"WRONG\"\n\n"
-            "msgid \"systemd\"\nmsgstr \"WRONG\"\n");
-  tree.dir("i18n/xx/LC_MESSAGES");
-  const std::string command =
-      "msgfmt -o " + tree.path("i18n/xx/LC_MESSAGES/tuxinfo.mo") + " " + tree.path("catalogue.po");
-  ASSERT_EQ(::system(command.c_str()), 0) << command;
+  const std::string i18n = tree.tuxinfoCatalogue(
+      "msgid \"Distribution name: %s\"\nmsgstr \"Distribution: %s\"\n\n"
+      "msgid \"Init system: %s\"\nmsgstr \"Init: %s\"\n\n"
+      "msgid \"Escalation tool: %s\"\nmsgstr \"Tool: %s\"\n\n"
+      "msgid \"Unknown\"\nmsgstr \"Unbekannt\"\n\n"
+      "msgid \"unknown escalation tool\"\nmsgstr \"unbekannt\"\n\n"
+      "msgid \"Ubuntu\"\nmsgstr \"WRONG\"\n\n"
+      "msgid \"systemd\"\nmsgstr \"WRONG\"\n");
 
   // LANGUAGE is honoured by any locale but "C"; C.UTF-8 is always present.
-  ::setenv("LANGUAGE", "xx", 1);
-  ASSERT_NE(::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  ::bindtextdomain("tuxinfo", tree.path("i18n").c_str());
-  const std::string ubuntu = report(record(Ubuntu, 0, 0, 0, "", Systemd, UnknownTool));
-  const std::string unknown = report(LinuxInfo{});
-  ::unsetenv("LANGUAGE");
+  std::string ubuntu, unknown;
+  {
+    testing::ScopedEnv language("LANGUAGE", "xx");
+    ASSERT_NE(::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    ::bindtextdomain("tuxinfo", i18n.c_str());
+    ubuntu = report(record(Ubuntu, 0, 0, 0, "", Systemd, UnknownTool));
+    unknown = report(LinuxInfo{});
+  }
   ::setlocale(LC_ALL, "C");
 
   EXPECT_EQ(ubuntu,

@@ -1,83 +1,43 @@
 // test_tree.h - fixture directory trees for the tests of this folder.
 //
-// Tests only. A TempTree is a fresh directory that is removed with everything
-// in it when the object goes out of scope, also after a failed assertion.
-// ScopedPath replaces PATH for its lifetime.
+// Tests only. A TempTree is a scoped temporary directory (removed with
+// everything in it, also after a failed assertion) that also holds the
+// stand-in programs, symbolic links and message catalogues the tests here
+// need. Set-up failures throw.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "pal/testing/scoped_temp_dir.h"
+
 namespace zuv::testing {
 
-class TempTree {
+class TempTree : public ScopedTempDir {
  public:
-  TempTree() {
-    std::string pattern = "/tmp/zuv_linuxinfo_test.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-  }
-  ~TempTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
+  /// An executable shell stand-in at `relative` that exits 0; parents are created.
+  void program(const std::string& relative) const { writeFile(relative, "#!/bin/sh\nexit 0\n", 0711); }
 
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
-
-  /// Writes `content` to `relative`, creating parent directories.
-  void file(const std::string& relative, const std::string& content) const {
-    const std::filesystem::path target = path(relative);
-    std::filesystem::create_directories(target.parent_path());
-    std::ofstream(target, std::ios::binary) << content;
-  }
-
-  /// An executable shell stand-in at `relative`.
-  void program(const std::string& relative) const {
-    file(relative, "#!/bin/sh\nexit 0\n");
-    std::filesystem::permissions(path(relative), std::filesystem::perms::owner_all |
-                                                     std::filesystem::perms::group_exec |
-                                                     std::filesystem::perms::others_exec);
-  }
-
-  void dir(const std::string& relative) const { std::filesystem::create_directories(path(relative)); }
-
-  /// A symbolic link at `relative` pointing to `target` (which need not exist).
+  /// A symbolic link at `relative` pointing to `target` (which need not exist); parents are created.
   void link(const std::string& relative, const std::string& target) const {
     const std::filesystem::path at = path(relative);
     std::filesystem::create_directories(at.parent_path());
     std::filesystem::create_symlink(target, at);
   }
 
- private:
-  std::string root_;
-};
-
-class ScopedPath {
- public:
-  explicit ScopedPath(const std::string& value) {
-    if (const char* old = ::getenv("PATH")) old_ = old;
-    ::setenv("PATH", value.c_str(), 1);
+  /// Compiles `entries` (msgid/msgstr pairs, behind a UTF-8 header) with msgfmt
+  /// into i18n/xx/LC_MESSAGES/tuxinfo.mo for the test language "xx"; returns
+  /// the i18n directory. Throws std::runtime_error when msgfmt fails.
+  std::string tuxinfoCatalogue(const std::string& entries) const {
+    const std::string source = writeFile(
+        "catalogue.po", "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + entries);
+    const std::string command = "msgfmt -o " + makeDir("i18n/xx/LC_MESSAGES") + "/tuxinfo.mo " + source;
+    if (::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+    return path("i18n");
   }
-  ~ScopedPath() {
-    if (old_) {
-      ::setenv("PATH", old_->c_str(), 1);
-    } else {
-      ::unsetenv("PATH");
-    }
-  }
-  ScopedPath(const ScopedPath&) = delete;
-  ScopedPath& operator=(const ScopedPath&) = delete;
-
- private:
-  std::optional<std::string> old_;
 };
 
 }  // namespace zuv::testing

@@ -1,7 +1,8 @@
-// text_fields.cpp - field splitting, number scanning and quote handling.
+// text_fields.cpp - field splitting, key-value lines, number scanning and quote handling.
 #include "linuxinfo/text_fields.h"
 
 #include <cctype>
+#include <istream>
 #include <limits>
 
 namespace zuv {
@@ -58,6 +59,15 @@ std::vector<std::string> splitFields(std::string_view text, char separator, bool
     start = end + 1;
   }
   return fields;
+}
+
+void forEachKeyValue(std::istream& input, const KeyValueHandler& handle) {
+  std::string line;
+  while (std::getline(input, line)) {
+    const auto fields = splitFields(line, '=', true);
+    if (fields.size() < 2) continue;
+    if (!handle(fields[0], fields[1])) return;
+  }
 }
 
 int scanDotted(std::string_view text, std::initializer_list<int64_t*> targets) {

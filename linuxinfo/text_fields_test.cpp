@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
+#include <utility>
 
 namespace zuv {
 namespace {
@@ -29,6 +31,25 @@ TEST(SplitFields, KeyValueAndBlankRules) {
   for (const Case& c : cases) {
     EXPECT_EQ(splitFields(c.text, c.separator, c.trim), c.expected) << c.text;
   }
+}
+
+TEST(ForEachKeyValue, SkipsShortLinesReadsTheLastLineAndStopsWhenAsked) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  std::istringstream input(" A = 1 \n\nNOVALUE=\n# comment\nB=x=y\r\nSTOP=now\nC=3");
+  Pairs seen;
+  forEachKeyValue(input, [&seen](const std::string& key, const std::string& value) {
+    seen.emplace_back(key, value);
+    return key != "STOP";
+  });
+  EXPECT_EQ(seen, (Pairs{{"A", "1"}, {"B", "x"}, {"STOP", "now"}}));
+
+  std::istringstream unterminated("A=1\nB=2");
+  seen.clear();
+  forEachKeyValue(unterminated, [&seen](const std::string& key, const std::string& value) {
+    seen.emplace_back(key, value);
+    return true;
+  });
+  EXPECT_EQ(seen, (Pairs{{"A", "1"}, {"B", "2"}}));
 }
 
 TEST(ScanDotted, BehavesLikeScanf) {

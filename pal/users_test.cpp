@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "pal/error.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv {
 namespace {
@@ -139,26 +140,16 @@ class FixtureDatabases : public UsersTest {
   void SetUp() override {
     UsersTest::SetUp();
     if (geteuid() != 0) GTEST_SKIP() << "needs root for mount namespaces";
-    char templ[] = "/tmp/users_test.XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    if (dir_.empty()) return;
-    std::remove((dir_ + "/passwd").c_str());
-    std::remove((dir_ + "/group").c_str());
-    rmdir(dir_.c_str());
+    dir_.emplace();
   }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ + "/" + name) << text;
-  }
+  void write(const std::string& name, const std::string& text) { dir_->writeFile(name, text); }
 
   // Called inside EXPECT_EXIT: never returns.
   [[noreturn]] void inChild(const std::function<std::string()>& check) {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount((dir_ + "/passwd").c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
-        mount((dir_ + "/group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+        mount(dir_->path("passwd").c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
+        mount(dir_->path("group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
       perror("namespace set-up");
       _exit(2);
     }
@@ -175,7 +166,7 @@ class FixtureDatabases : public UsersTest {
     _exit(0);
   }
 
-  std::string dir_;
+  std::optional<testing::ScopedTempDir> dir_;  // made only where the test runs
 };
 
 TEST_F(FixtureDatabases, LargeEntriesAreReadCompletely) {

@@ -11,8 +11,8 @@
 #include <libconfig.h++>
 
 #include "pal/error.h"
+#include "pal/testing/scoped_temp_dir.h"
 #include "product/product_identity.h"
-#include "product/scoped_temp_dir_test_util.h"
 
 namespace zuv {
 namespace {
@@ -208,7 +208,7 @@ TEST_F(GlobalConfigTest, UnreadableFileIsSilent) {
     EXPECT_FALSE(loadGlobalConfig(identity));
   }
   // A directory in its place cannot be read, not even by root.
-  mkdir(dir.path("zuv.dir").c_str(), 0755);
+  dir.makeDir("zuv.dir");
   setGlobalConfigPath(dir.path("zuv.dir/"));
   EXPECT_FALSE(loadGlobalConfig(identity));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "pal/error.h"
-#include "product/scoped_temp_dir_test_util.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv {
 namespace {

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "pal/error.h"
+#include "pal/testing/scoped_temp_dir.h"
 #include "product/global_config.h"
-#include "product/scoped_temp_dir_test_util.h"
 
 namespace zuv {
 namespace {

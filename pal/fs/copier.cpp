@@ -16,13 +16,21 @@ namespace {
   throw UsageError(dgettext(domain::kPal, "bad buffer passed to Copier instance"));
 }
 
-// Closes a handle this copier opened without letting a close error replace
-// the exception already on its way.
-void closeQuietly(File& file) noexcept {
+// Runs `work`, then closes `file`, a handle this copier opened. When `work`
+// throws, the close is quiet so that a close error cannot replace the
+// exception already on its way; otherwise a close error is thrown.
+template <typename Work>
+void closeAfter(File& file, Work&& work) {
   try {
-    file.close();
+    work();
   } catch (...) {
+    try {
+      file.close();
+    } catch (...) {
+    }
+    throw;
   }
+  file.close();
 }
 
 // Opening the destination truncates it: were it the source itself, its data
@@ -90,13 +98,7 @@ void Copier::copy(File& source, File& destination, const std::optional<FileAttri
 void Copier::copy(const std::string& source, File& destination,
                   const std::optional<FileAttributes>& sourceAttributes) {
   File in(source, Access::Read, (options_ & kCopyLinks) ? kOpenNoFollow : 0);
-  try {
-    copy(in, destination, sourceAttributes);
-  } catch (...) {
-    closeQuietly(in);
-    throw;
-  }
-  in.close();
+  closeAfter(in, [&] { copy(in, destination, sourceAttributes); });
 }
 
 void Copier::copy(File& source, const std::string& destination,
@@ -105,14 +107,10 @@ void Copier::copy(File& source, const std::string& destination,
   refuseSameFile(source, destination);
   // Set-id bits only by an explicit kCopyMode, never by creation alone.
   File out(destination, Access::Write, kOpenCreate | kOpenTruncate, FileAttributes(attributes.mode & 0777));
-  try {
+  closeAfter(out, [&] {
     copyData(source, out);
     applyAttributes(out, attributes);
-  } catch (...) {
-    closeQuietly(out);
-    throw;
-  }
-  out.close();
+  });
 }
 
 void Copier::copy(const std::string& source, const std::string& destination,
@@ -124,13 +122,7 @@ void Copier::copy(const std::string& source, const std::string& destination,
     copyLink(source, destination);
     return;
   }
-  try {
-    copy(in, destination, sourceAttributes);
-  } catch (...) {
-    closeQuietly(in);
-    throw;
-  }
-  in.close();
+  closeAfter(in, [&] { copy(in, destination, sourceAttributes); });
 }
 
 void Copier::copyLink(const std::string& source, const std::string& destination) {

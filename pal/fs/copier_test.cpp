@@ -8,7 +8,7 @@
 #include "pal/error.h"
 #include "pal/fs/file.h"
 #include "pal/fs/fs_ops.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
 namespace {
@@ -18,7 +18,7 @@ class CopierTest : public ::testing::Test {
   void SetUp() override {
     content_.clear();
     for (int i = 0; i < 1000; ++i) content_ += "line " + std::to_string(i) + "\n";
-    test::writeText(dir_ / "source", content_);
+    dir_.writeFile("source", content_);
   }
 
   struct stat statOf(const std::string& path) {
@@ -27,7 +27,7 @@ class CopierTest : public ::testing::Test {
     return record;
   }
 
-  test::TempDir dir_;
+  testing::ScopedTempDir dir_;
   std::string content_;
 };
 
@@ -35,11 +35,11 @@ TEST_F(CopierTest, PathToPathWithABufferSmallerThanTheFile) {
   char buffer[7];
   Copier copier(buffer, sizeof buffer);
   copier.copy(dir_ / "source", dir_ / "copy");
-  EXPECT_EQ(test::readText(dir_ / "copy"), content_);
+  EXPECT_EQ(testing::readFile(dir_ / "copy"), content_);
 
-  test::writeText(dir_ / "longer", content_ + content_);
+  dir_.writeFile("longer", content_ + content_);
   Copier(kCopyMode).copy(dir_ / "source", dir_ / "longer");  // an existing destination is truncated
-  EXPECT_EQ(test::readText(dir_ / "longer"), content_);
+  EXPECT_EQ(testing::readFile(dir_ / "longer"), content_);
 }
 
 TEST_F(CopierTest, OwnerAndModeWhenAsked) {
@@ -72,7 +72,7 @@ TEST_F(CopierTest, HandlesAreCopiedFromTheirOffsetAndLeftOpen) {
   EXPECT_TRUE(in.isOpen());
   EXPECT_TRUE(out.isOpen());
   out.close();
-  EXPECT_EQ(test::readText(dir_ / "out"), content_.substr(5));
+  EXPECT_EQ(testing::readFile(dir_ / "out"), content_.substr(5));
 }
 
 TEST_F(CopierTest, LinksAsLinks) {
@@ -80,16 +80,16 @@ TEST_F(CopierTest, LinksAsLinks) {
   Copier(kCopyLinks).copy(dir_ / "link", dir_ / "linkcopy");
   EXPECT_EQ(readLink(dir_ / "linkcopy"), "source");
 
-  test::writeText(dir_ / "occupied", "keep");
+  dir_.writeFile("occupied", "keep");
   EXPECT_THROW(Copier(kCopyLinks).copy(dir_ / "link", dir_ / "occupied"), FileExistsError);
-  EXPECT_EQ(test::readText(dir_ / "occupied"), "keep");
+  EXPECT_EQ(testing::readFile(dir_ / "occupied"), "keep");
   Copier(kCopyLinks | kOverwriteLinks).copy(dir_ / "link", dir_ / "occupied");
   EXPECT_EQ(readLink(dir_ / "occupied"), "source");
 
   // Without kCopyLinks the link is followed.
   Copier().copy(dir_ / "link", dir_ / "followed");
   EXPECT_THROW(readLink(dir_ / "followed"), NotASymlinkError);
-  EXPECT_EQ(test::readText(dir_ / "followed"), content_);
+  EXPECT_EQ(testing::readFile(dir_ / "followed"), content_);
 }
 
 TEST_F(CopierTest, Refusals) {
@@ -104,7 +104,7 @@ TEST_F(CopierTest, Refusals) {
   // Copying a file onto itself must not truncate it.
   makeLink(dir_ / "alias", "source");
   EXPECT_THROW(Copier().copy(dir_ / "source", dir_ / "alias"), UsageError);
-  EXPECT_EQ(test::readText(dir_ / "source"), content_);
+  EXPECT_EQ(testing::readFile(dir_ / "source"), content_);
 }
 
 }  // namespace

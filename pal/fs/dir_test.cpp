@@ -11,7 +11,7 @@
 
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
 namespace {
@@ -20,10 +20,10 @@ class DirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setlocale(LC_ALL, "C");
-    test::writeText(dir_ / "file", "x");
-    test::writeText(dir_ / ".hidden", "x");
+    dir_.writeFile("file", "x");
+    dir_.writeFile(".hidden", "x");
     makeDir(dir_ / "sub");
-    test::writeText(dir_ / "sub/inner", "x");
+    dir_.writeFile("sub/inner", "x");
     makeLink(dir_ / "link", "sub");
     makeFifo(dir_ / "fifo", 0600);
   }
@@ -34,7 +34,7 @@ class DirTest : public ::testing::Test {
     return result;
   }
 
-  test::TempDir dir_;
+  testing::ScopedTempDir dir_;
 };
 
 TEST_F(DirTest, ListsEveryEntryButDotAndDotDot) {

@@ -15,17 +15,9 @@
 namespace zuv::fs {
 namespace {
 
-class FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setlocale(LC_ALL, "C");
-    oldMask_ = umask(022);
-  }
-  void TearDown() override { umask(oldMask_); }
+using test::expectFsError;
 
-  test::TempDir dir_;
-  mode_t oldMask_ = 0;
-};
+class FileTest : public test::FsFixture {};
 
 bool closeOnExec(int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
 
@@ -35,23 +27,9 @@ mode_t modeOf(const std::string& path) {
   return record.st_mode & 07777;
 }
 
-// Asserts that `call` throws exactly `Expected` with `location` and `errorNumber`.
-template <typename Expected, typename Call>
-void expectFsError(Call call, const std::string& location, int errorNumber) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception for " << location;
-  } catch (const Expected& e) {
-    EXPECT_EQ(typeid(e), typeid(Expected)) << e.what();
-    EXPECT_EQ(e.location(), location);
-    EXPECT_EQ(e.errorNumber(), errorNumber);
-  }
-}
-
 TEST_F(FileTest, OpenErrorsCarryClassAndPath) {
   std::string missing = dir_ / "missing";
-  std::string existing = dir_ / "existing";
-  test::writeText(existing, "data");
+  std::string existing = dir_.writeFile("existing", "data");
   std::string link = dir_ / "link";
   makeLink(link, existing);
   std::string loop = dir_ / "loop";
@@ -74,8 +52,7 @@ TEST_F(FileTest, OpenErrorsCarryClassAndPath) {
 }
 
 TEST_F(FileTest, OpenFollowsLinksUnlessAskedAndClosesOnExec) {
-  std::string target = dir_ / "target";
-  test::writeText(target, "payload");
+  std::string target = dir_.writeFile("target", "payload");
   makeLink(dir_ / "link", target);
 
   File file(dir_ / "link", Access::Read);
@@ -106,10 +83,9 @@ TEST_F(FileTest, CreationModesAndOwner) {
 }
 
 TEST_F(FileTest, TruncateOpensExistingEmpty) {
-  std::string path = dir_ / "f";
-  test::writeText(path, "old content");
+  std::string path = dir_.writeFile("f", "old content");
   { File file(path, Access::Write, kOpenTruncate); }
-  EXPECT_EQ(test::readText(path), "");
+  EXPECT_EQ(testing::readFile(path), "");
 }
 
 TEST_F(FileTest, DescriptorOperations) {
@@ -148,7 +124,7 @@ TEST_F(FileTest, SetAttributesKeepsSetIdBitsWithOwner) {
 }
 
 TEST_F(FileTest, MakeTempInTemporaryDirectoryOrGivenPath) {
-  test::ScopedEnv tmp("TMPDIR", dir_.path() + "//");
+  testing::ScopedEnv tmp("TMPDIR", dir_.path() + "//");
   std::string templ = "zuvtmp.";
   File file;
   file.makeTemp(templ);

@@ -15,46 +15,26 @@
 namespace zuv::fs {
 namespace {
 
-class FsOpsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setlocale(LC_ALL, "C");
-    oldMask_ = umask(022);
-  }
-  void TearDown() override { umask(oldMask_); }
+using test::expectFsError;
 
+class FsOpsTest : public test::FsFixture {
+ protected:
   struct stat lstatOf(const std::string& path) {
     struct stat record;
     statPath(path, record, false);
     return record;
   }
-
-  test::TempDir dir_;
-  mode_t oldMask_ = 0;
 };
 
-// Asserts that `call` throws exactly `Expected` with `location` and `errorNumber`.
-template <typename Expected, typename Call>
-void expectFsError(Call call, const std::string& location, int errorNumber) {
-  try {
-    call();
-    ADD_FAILURE() << "no exception for " << location;
-  } catch (const Expected& e) {
-    EXPECT_EQ(typeid(e), typeid(Expected)) << e.what();
-    EXPECT_EQ(e.location(), location);
-    EXPECT_EQ(e.errorNumber(), errorNumber);
-  }
-}
-
 TEST_F(FsOpsTest, CurrentAndChangeDir) {
-  test::ScopedCwd keep;
+  testing::ScopedCwd keep;
   changeDir(dir_.path());
   EXPECT_EQ(currentDir(), canonicalPath(dir_.path()));
   expectFsError<FsError>([&] { changeDir(dir_ / "missing"); }, dir_ / "missing", ENOENT);
 }
 
 TEST_F(FsOpsTest, ExistenceAndStatus) {
-  test::writeText(dir_ / "file", "x");
+  dir_.writeFile("file", "x");
   makeLink(dir_ / "dangling", "nowhere");
   makeLink(dir_ / "loop", "loop");
   EXPECT_TRUE(fileExists(dir_ / "file"));
@@ -71,8 +51,8 @@ TEST_F(FsOpsTest, ExistenceAndStatus) {
 }
 
 TEST_F(FsOpsTest, RenameRefusesToReplaceUnlessAsked) {
-  test::writeText(dir_ / "a", "A");
-  test::writeText(dir_ / "b", "B");
+  dir_.writeFile("a", "A");
+  dir_.writeFile("b", "B");
   try {
     renamePath(dir_ / "a", dir_ / "b");
     FAIL() << "no exception";
@@ -80,14 +60,14 @@ TEST_F(FsOpsTest, RenameRefusesToReplaceUnlessAsked) {
     EXPECT_EQ(typeid(e), typeid(OsError));
     EXPECT_EQ(e.errorNumber(), EEXIST);
   }
-  EXPECT_EQ(test::readText(dir_ / "a"), "A");
-  EXPECT_EQ(test::readText(dir_ / "b"), "B");
+  EXPECT_EQ(testing::readFile(dir_ / "a"), "A");
+  EXPECT_EQ(testing::readFile(dir_ / "b"), "B");
 
   renamePath(dir_ / "a", dir_ / "b", kRenameOverwrite);
   EXPECT_FALSE(exists(dir_ / "a"));
-  EXPECT_EQ(test::readText(dir_ / "b"), "A");
+  EXPECT_EQ(testing::readFile(dir_ / "b"), "A");
   renamePath(dir_ / "b", dir_ / "c");
-  EXPECT_EQ(test::readText(dir_ / "c"), "A");
+  EXPECT_EQ(testing::readFile(dir_ / "c"), "A");
 
   expectFsError<FsError>([&] { renamePath(dir_ / "missing", dir_ / "d"); },
                          dir_ / "missing" + " -> " + dir_ / "d", ENOENT);
@@ -100,7 +80,7 @@ TEST_F(FsOpsTest, RenameAcrossFileSystems) {
   std::string templ = "/dev/shm/zuv_fs_test.";
   File other;
   other.makeTemp(templ);
-  test::writeText(dir_ / "a", "A");
+  dir_.writeFile("a", "A");
   expectFsError<NotSameDeviceError>([&] { renamePath(dir_ / "a", templ, kRenameOverwrite); },
                                     dir_ / "a" + " -> " + templ, EXDEV);
   unlinkPath(templ);
@@ -113,7 +93,7 @@ TEST_F(FsOpsTest, UnlinkAndRemove) {
   // procfs refuses even root.
   expectFsError<FileAccessError>([&] { unlinkPath("/proc/version"); }, "/proc/version", EPERM);
 
-  test::writeText(dir_ / "dir/file", "x");
+  dir_.writeFile("dir/file", "x");
   expectFsError<FsError>([&] { removeDir(dir_ / "dir"); }, dir_ / "dir", ENOTEMPTY);
   makeLink(dir_ / "link", "dir");
   removePath(dir_ / "link");  // the link, not the directory
@@ -125,10 +105,10 @@ TEST_F(FsOpsTest, UnlinkAndRemove) {
 
 TEST_F(FsOpsTest, RemoveTreeNeverFollowsLinks) {
   makeDir(dir_ / "outside");
-  test::writeText(dir_ / "outside/keep", "x");
+  dir_.writeFile("outside/keep", "x");
   makeDirs(dir_ / "tree/a/b");
-  test::writeText(dir_ / "tree/a/b/file", "x");
-  test::writeText(dir_ / "tree/.hidden", "x");
+  dir_.writeFile("tree/a/b/file", "x");
+  dir_.writeFile("tree/.hidden", "x");
   makeFifo(dir_ / "tree/a/fifo", 0600);
   makeLink(dir_ / "tree/a/toOutside", dir_ / "outside");
   makeLink(dir_ / "tree/dangling", "nowhere");
@@ -147,7 +127,7 @@ TEST_F(FsOpsTest, RemoveTreeNeverFollowsLinks) {
 }
 
 TEST_F(FsOpsTest, Links) {
-  test::writeText(dir_ / "file", "x");
+  dir_.writeFile("file", "x");
   makeLink(dir_ / "link", "file");
   EXPECT_EQ(readLink(dir_ / "link"), "file");
   expectFsError<NotASymlinkError>([&] { readLink(dir_ / "file"); }, dir_ / "file", EINVAL);
@@ -181,10 +161,10 @@ TEST_F(FsOpsTest, MakeDirsCreatesEveryMissingLevel) {
   EXPECT_TRUE(exists(dir_ / "a/b/d"));
   expectFsError<FileExistsError>([&] { makeDirs(dir_ / "a/b"); }, dir_ / "a/b", EEXIST);
 
-  test::writeText(dir_ / "file", "x");
+  dir_.writeFile("file", "x");
   expectFsError<FsError>([&] { makeDirs(dir_ / "file/x/y"); }, dir_ / "file/x/y", ENOTDIR);
 
-  test::ScopedCwd keep;
+  testing::ScopedCwd keep;
   changeDir(dir_.path());
   makeDirs("rel/x/y");
   EXPECT_TRUE(exists(dir_ / "rel/x/y"));
@@ -196,7 +176,7 @@ TEST_F(FsOpsTest, MakeDirsCreatesEveryMissingLevel) {
 }
 
 TEST_F(FsOpsTest, ModeOwnerAndFifo) {
-  test::writeText(dir_ / "file", "x");
+  dir_.writeFile("file", "x");
   changeMode(dir_ / "file", FileAttributes(0600));
   EXPECT_EQ(lstatOf(dir_ / "file").st_mode & 07777, 0600u);
   File file(dir_ / "file", Access::Read);
@@ -227,7 +207,7 @@ TEST_F(FsOpsTest, CanonicalPath) {
 }
 
 TEST_F(FsOpsTest, ExpandPathNormalises) {
-  test::ScopedCwd keep;
+  testing::ScopedCwd keep;
   changeDir("/tmp");
   EXPECT_EQ(expandPath("a/./b/../c/"), "/tmp/a/c");
 
@@ -258,7 +238,7 @@ TEST_F(FsOpsTest, ExpandPathNormalises) {
 }
 
 TEST_F(FsOpsTest, ExpandPathWithoutWorkingDirectory) {
-  test::ScopedCwd keep;
+  testing::ScopedCwd keep;
   makeDir(dir_ / "gone");
   changeDir(dir_ / "gone");
   removeDir(dir_ / "gone");

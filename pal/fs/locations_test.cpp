@@ -8,14 +8,14 @@
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 #include "pal/users.h"
 
 namespace zuv::fs {
 namespace {
 
 TEST(LocationsTest, TempDirFromTmpdirOnlyWhenItExists) {
-  test::TempDir dir;
+  testing::ScopedTempDir dir;
   makeLink(dir / "link", dir.path());
   struct Case {
     std::optional<std::string> tmpdir;
@@ -27,7 +27,7 @@ TEST(LocationsTest, TempDirFromTmpdirOnlyWhenItExists) {
                                          {dir / "link/", dir / "link"},
                                          {dir / "missing", "/tmp"},
                                          {dir / "link/missing/below", "/tmp"}}) {
-    test::ScopedEnv env("TMPDIR", c.tmpdir);
+    testing::ScopedEnv env("TMPDIR", c.tmpdir);
     EXPECT_EQ(tempDir(), c.expected) << c.tmpdir.value_or("(unset)");
   }
 }
@@ -44,21 +44,21 @@ TEST(LocationsTest, FixedAndHomeLocations) {
   EXPECT_EQ(documentsDir(), home + "/Documents");
 
   {
-    test::ScopedEnv env("XDG_DATA_HOME", std::nullopt);
+    testing::ScopedEnv env("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(dataHome(), home + "/.local/share");
   }
   {
-    test::ScopedEnv env("XDG_DATA_HOME", "/data//");
+    testing::ScopedEnv env("XDG_DATA_HOME", "/data//");
     EXPECT_EQ(dataHome(), "/data");
   }
   {
-    test::ScopedEnv env("XDG_DATA_HOME", "");
+    testing::ScopedEnv env("XDG_DATA_HOME", "");
     EXPECT_EQ(dataHome(), "");
   }
 }
 
 TEST(LocationsTest, MakeTempDirFromTemplate) {
-  test::TempDir dir;
+  testing::ScopedTempDir dir;
   std::string templ = dir / "zuv_install.";
   makeTempDir(templ);
   EXPECT_EQ(templ.size(), (dir / "zuv_install.").size() + 6);
@@ -74,7 +74,7 @@ TEST(LocationsTest, MakeTempDirFromTemplate) {
   EXPECT_NE(again, templ);
 
   {
-    test::ScopedEnv env("TMPDIR", dir.path());
+    testing::ScopedEnv env("TMPDIR", dir.path());
     std::string bare = "zuvi18n.";
     makeTempDir(bare);
     EXPECT_EQ(bare.substr(0, bare.size() - 6), dir / "zuvi18n.");

@@ -5,7 +5,7 @@
 
 #include "pal/error.h"
 #include "pal/fs/file.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // file contend like two processes would.
 class LockTest : public ::testing::Test {
  protected:
-  test::TempDir dir_;
+  testing::ScopedTempDir dir_;
   File first_{dir_ / "lock", Access::ReadWrite, kOpenCreate};
   File second_{dir_ / "lock", Access::ReadWrite};
 };

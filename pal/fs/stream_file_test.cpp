@@ -13,7 +13,7 @@
 
 #include "pal/error.h"
 #include "pal/fs/pipe.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 class StreamFileTest : public ::testing::Test {
  protected:
   void SetUp() override { setlocale(LC_ALL, "C"); }
-  test::TempDir dir_;
+  testing::ScopedTempDir dir_;
 };
 
 TEST_F(StreamFileTest, WriteReadSyncOnAFile) {

@@ -1,85 +1,48 @@
-// test_support.h - fixtures shared by this module's tests (not part of the library).
+// test_support.h - what the file and path operation tests of this module share
+// (tests only, not part of the library).
 //
-// TempDir makes a fresh directory and removes it with everything below it when
-// it goes out of scope, also after a failed assertion. ScopedEnv and
-// ScopedCwd put back an environment variable and the working directory.
+// FsFixture gives each test the C locale (so that error texts are the English
+// ones), umask 022 and a scoped temporary directory; expectFsError checks the
+// exact class, location and errno of a thrown FsError.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
+#include <locale.h>
+#include <sys/stat.h>
 
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
+#include <typeinfo>
+
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs::test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "zuv_fs_test.XXXXXX").string();
-    if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
+/// A fixture with the C locale, umask 022 (the old mask comes back at the end) and `dir_`.
+class FsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setlocale(LC_ALL, "C");
+    oldMask_ = umask(022);
   }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  void TearDown() override { umask(oldMask_); }
 
-  const std::string& path() const { return path_; }
-  /// path() + "/" + name.
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  zuv::testing::ScopedTempDir dir_;
 
  private:
-  std::string path_;
+  mode_t oldMask_ = 0;
 };
 
-class ScopedEnv {
- public:
-  /// Sets `name` to `value`, or unsets it for std::nullopt.
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
+/// Adds a failure unless `call` throws exactly `Expected` with `location` and `errorNumber`.
+template <typename Expected, typename Call>
+void expectFsError(Call call, const std::string& location, int errorNumber) {
+  try {
+    call();
+    ADD_FAILURE() << "no exception for " << location;
+  } catch (const Expected& e) {
+    EXPECT_EQ(typeid(e), typeid(Expected)) << e.what();
+    EXPECT_EQ(e.location(), location);
+    EXPECT_EQ(e.errorNumber(), errorNumber);
   }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-class ScopedCwd {
- public:
-  ScopedCwd() : old_(std::filesystem::current_path()) {}
-  ~ScopedCwd() {
-    std::error_code ignored;
-    std::filesystem::current_path(old_, ignored);
-  }
-
- private:
-  std::filesystem::path old_;
-};
-
-inline void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
-
-inline std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace zuv::fs::test

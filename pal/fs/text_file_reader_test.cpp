@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pal/error.h"
-#include "pal/fs/test_support.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
 namespace {
@@ -12,8 +12,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(TextFileReaderTest, GrepMatchesLinesAsIsOrIgnoringCase) {
-  test::TempDir dir;
-  test::writeText(dir / "config", "CONFIG_A=y\n# config_b is not set\n\nCONFIG_C=m\nlast CONFIG");
+  testing::ScopedTempDir dir;
+  dir.writeFile("config", "CONFIG_A=y\n# config_b is not set\n\nCONFIG_C=m\nlast CONFIG");
   TextFileReader reader(dir / "config");
   EXPECT_EQ(reader.grep("CONFIG_", true), (Lines{"CONFIG_A=y", "CONFIG_C=m"}));
   // Every call reads the file again from its start.
@@ -25,7 +25,7 @@ TEST(TextFileReaderTest, GrepMatchesLinesAsIsOrIgnoringCase) {
 }
 
 TEST(TextFileReaderTest, Failures) {
-  test::TempDir dir;
+  testing::ScopedTempDir dir;
   TextFileReader reader;
   try {
     reader.grep("x", true);

@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "pal/error.h"
@@ -18,10 +17,12 @@
 #include "pal/proc/process_info.h"
 #include "pal/proc/run_simple.h"
 #include "pal/proc/test_platform.h"
-#include "pal/proc/test_temp_dir.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::proc {
 namespace {
+
+using zuv::testing::ScopedTempDir;
 
 // Re-run as a child with ZUVPAL_CHILD_TEST_ROLE set, this binary replaces
 // itself with a program instead of running the tests.
@@ -170,7 +171,7 @@ TEST(ChildTest, MissingProgramExitsWith125AndSaysWhy) {
   missing = run({"zuv-no-such-program"}, {"A=1"});
   EXPECT_EQ(missing.code, 125);
 
-  testing::TempDir dir;
+  ScopedTempDir dir;
   const std::string plain = dir.writeFile("plain", "#!/bin/sh\n", 0644);
   const Outcome denied = run({plain});
   EXPECT_EQ(denied.code, 125);
@@ -187,14 +188,13 @@ TEST(ChildTest, EnvironmentIsExactAndBareNamesAreRetriedOnPath) {
   EXPECT_TRUE(bare.ok) << bare.err;
   EXPECT_EQ(bare.out, "ZUV_ONLY=1\n");
 
-  setenv("ZUVPAL_INHERITED", "yes", 1);
+  zuv::testing::ScopedEnv inheritedVariable("ZUVPAL_INHERITED", "yes");
   const Outcome inherited = run({"/bin/sh", "-c", "echo $ZUVPAL_INHERITED"});
-  unsetenv("ZUVPAL_INHERITED");
   EXPECT_EQ(inherited.out, "yes\n");
 }
 
 TEST(ChildTest, WorkingDirectory) {
-  testing::TempDir dir;
+  ScopedTempDir dir;
   PipedChild child;
   child.arguments() = {"/bin/pwd", "-P"};
   child.setWorkingDirectory(dir.path());
@@ -265,7 +265,7 @@ TEST(ChildTest, OnlyTheStandardDescriptorsReachTheProgram) {
 }
 
 TEST(ChildTest, KeptDescriptorsStayCloseOnExecHere) {
-  testing::TempDir dir;
+  ScopedTempDir dir;
   fs::File output(dir / "out", fs::Access::Write, fs::kOpenCreate);
   PipedChild child;
   child.arguments() = {"/bin/sh", "-c", "echo kept"};
@@ -275,9 +275,7 @@ TEST(ChildTest, KeptDescriptorsStayCloseOnExecHere) {
   EXPECT_NE(fcntl(output.fd(), F_GETFD) & FD_CLOEXEC, 0);
   EXPECT_EQ(child.stdoutFd(), output.fd());
 
-  std::string content;
-  std::getline(std::ifstream(dir / "out"), content);
-  EXPECT_EQ(content, "kept");
+  EXPECT_EQ(zuv::testing::readFile(dir / "out"), "kept\n");
 }
 
 TEST(ChildTest, StandardDescriptorsCanBeSwapped) {

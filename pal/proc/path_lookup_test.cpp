@@ -5,28 +5,20 @@
 #include <unistd.h>
 
 #include "pal/proc/environment.h"
-#include "pal/proc/test_temp_dir.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::proc {
 namespace {
 
+using zuv::testing::ScopedTempDir;
+
 // Keeps PATH as it was before the test, whatever the test sets.
 class PathLookupTest : public ::testing::Test {
  protected:
-  void SetUp() override { hadPath_ = getEnv("PATH", savedPath_); }
-  void TearDown() override {
-    if (hadPath_) {
-      setEnv("PATH", savedPath_);
-    } else {
-      unsetEnv("PATH");
-    }
-  }
-
-  testing::TempDir dir_;
+  ScopedTempDir dir_;
 
  private:
-  bool hadPath_ = false;
-  std::string savedPath_;
+  zuv::testing::ScopedEnv keepPath_{"PATH"};
 };
 
 TEST_F(PathLookupTest, ExecuteBitsOfOwnFiles) {

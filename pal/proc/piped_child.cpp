@@ -30,14 +30,20 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-std::string formatFailure(const std::string& commandLine, int code) {
-  const char* format = dgettext(domain::kAux, "'%1$s' failed (%2$d):");
-  const int size = snprintf(nullptr, 0, format, commandLine.c_str(), code);
-  if (size < 0) return commandLine;
+// The printf-style (translated) `format` filled with `arguments`; `fallback`
+// when snprintf rejects the format.
+template <typename... Arguments>
+std::string formatted(const std::string& fallback, const char* format, Arguments... arguments) {
+  const int size = snprintf(nullptr, 0, format, arguments...);
+  if (size < 0) return fallback;
   std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  snprintf(text.data(), text.size(), format, commandLine.c_str(), code);
+  snprintf(text.data(), text.size(), format, arguments...);
   text.resize(static_cast<std::size_t>(size));
   return text;
+}
+
+std::string formatFailure(const std::string& commandLine, int code) {
+  return formatted(commandLine, dgettext(domain::kAux, "'%1$s' failed (%2$d):"), commandLine.c_str(), code);
 }
 
 void setArgumentZero(std::vector<std::string>& arguments, const std::string& program) {
@@ -92,10 +98,7 @@ bool PipedChild::setProgram(const std::string& name, bool mustExist) {
   if (setProgram(base)) return true;
   if (!mustExist) return false;
   const char* format = dgettext(domain::kAux, "Couldn't find the '%s' program");
-  std::string text(static_cast<std::size_t>(snprintf(nullptr, 0, format, base.c_str())) + 1, '\0');
-  snprintf(text.data(), text.size(), format, base.c_str());
-  text.pop_back();
-  throw RuntimeError(text);
+  throw RuntimeError(formatted(format, format, base.c_str()));
 }
 
 void PipedChild::closeStreams() {

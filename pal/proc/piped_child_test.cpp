@@ -4,16 +4,16 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "pal/error.h"
 #include "pal/proc/environment.h"
 #include "pal/proc/path_lookup.h"
 #include "pal/proc/test_platform.h"
-#include "pal/proc/test_temp_dir.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::proc {
 namespace {
+
+using zuv::testing::ScopedTempDir;
 
 // Bytes that differ from one position to the next, so a lost or repeated block shows.
 std::string patternedData(std::size_t size) {
@@ -36,7 +36,7 @@ TEST(PipedChildTest, SetProgramFindsOrClearsArgumentZero) {
   EXPECT_EQ(child.arguments(), (std::vector<std::string>{"", "-c"}));
 
   // An existing file is taken as it is; otherwise its last component is searched.
-  testing::TempDir dir;
+  ScopedTempDir dir;
   const std::string local = dir.writeFile("tool", "", 0644);
   EXPECT_TRUE(child.setProgram(local, true));
   EXPECT_EQ(child.arguments()[0], local);
@@ -153,14 +153,12 @@ TEST(PipedChildTest, RunOrThrowGivesTheCommandAndItsStderr) {
 }
 
 TEST(PipedChildTest, PipeToRunsAPipeline) {
-  testing::TempDir dir;
+  ScopedTempDir dir;
   PipedChild producer, sorter;
   producer.arguments() = {"/bin/sh", "-c", "printf 'b\\na\\nc\\n'"};
   sorter.arguments() = {"/bin/sh", "-c", "sort > '" + (dir / "sorted") + "'"};
   EXPECT_TRUE(producer.pipeTo(sorter));
-  std::ifstream sorted(dir / "sorted");
-  std::string content((std::istreambuf_iterator<char>(sorted)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(content, "a\nb\nc\n");
+  EXPECT_EQ(zuv::testing::readFile(dir / "sorted"), "a\nb\nc\n");
   EXPECT_EQ(sorter.stdinFd(), -1);
 
   producer.arguments() = {"/bin/sh", "-c", "echo x; exit 2"};

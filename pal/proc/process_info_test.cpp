@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include "pal/error.h"
-#include "pal/proc/environment.h"
-#include "pal/proc/test_temp_dir.h"
+#include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::proc {
 namespace {
+
+using zuv::testing::ScopedTempDir;
 
 std::string selfExe() {
   char target[PATH_MAX] = {};
@@ -33,7 +34,7 @@ TEST(ProcessInfoTest, ProgramNameStopsAtTheFirstDot) {
 }
 
 TEST(ProcessInfoTest, FallbackUsesTheRecordedStart) {
-  testing::TempDir dir;
+  ScopedTempDir dir;
   const std::string noLink = dir / "no-such-link";
   EXPECT_THROW(detail::exePathFrom(noLink), OsError) << "nothing recorded yet";
 
@@ -47,12 +48,11 @@ TEST(ProcessInfoTest, FallbackUsesTheRecordedStart) {
   recordProgramStart(tool, "/");
   EXPECT_EQ(detail::exePathFrom(noLink), real);
 
-  std::string savedPath;
-  const bool hadPath = getEnv("PATH", savedPath);
-  setEnv("PATH", dir / "bin");
-  recordProgramStart("tool", "/");  // started through PATH
-  EXPECT_EQ(detail::exePathFrom(noLink), real);
-  if (hadPath) setEnv("PATH", savedPath);
+  {
+    zuv::testing::ScopedEnv path("PATH", dir / "bin");
+    recordProgramStart("tool", "/");  // started through PATH
+    EXPECT_EQ(detail::exePathFrom(noLink), real);
+  }
 
   recordProgramStart("missing", dir.path());
   try {
@@ -64,7 +64,7 @@ TEST(ProcessInfoTest, FallbackUsesTheRecordedStart) {
 }
 
 TEST(ProcessInfoTest, ProcessTableFromAFixtureTree) {
-  testing::TempDir root;
+  ScopedTempDir root;
   for (const char* dir : {"1", "42", "77", "self", "abc", "1000"}) root.makeDir(dir);
   root.writeFile("1/status", "Name:\tinit\nState:\tS (sleeping)\n");
   root.writeFile("42/status", "Umask:\t0022\nName:\tweird: name\nPid:\t42\n");

@@ -60,4 +60,12 @@ sed -n '/^Verifying/,/^Unpacking/p' "$out" >"$scratch/middle"
   echo "Unpacking installation data... succeeded"; } | diff -u - "$scratch/middle" >"$scratch/diff" ||
   fail "warning and paragraph:" "$(cat "$scratch/diff")"
 
+begin "--unpack skips the distribution check and the question"
+rc=0
+in_etc "$etc" env "$E2E_ROUTINE_INSTALLER" --unpack "$scratch/unpacked" >"$out" 2>"$err" </dev/null || rc=$?
+expect_rc 0
+expect_stdout_lacks "$warning"
+expect_stdout_lacks "Do you want"
+[ -d "$scratch/unpacked/zuvinst" ] || fail "nothing unpacked"
+
 finish
