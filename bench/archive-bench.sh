@@ -77,6 +77,20 @@ case $scratch in /|/tmp|/tmp/|"") echo "refusing scratch directory '$scratch'" >
 scratch=$(realpath -m "$scratch")
 build_dir=$(realpath -m "$build_dir")
 
+# Both directories are emptied and removed: only ones that this script made
+# (they carry its marker file) or that do not exist yet are accepted.
+marker=.zuv-archive-bench
+for dir in "$build_dir" "$scratch"; do
+  if [ -e "$dir" ] && [ ! -f "$dir/$marker" ]; then
+    echo "refusing '$dir': it exists and was not made by ${0##*/}" >&2
+    exit 2
+  fi
+done
+# rm -rf only for a directory that carries the marker.
+remove_own() {
+  if [ -f "$1/$marker" ]; then rm -rf "$1"; fi
+}
+
 payload="$scratch/payload"
 out="$scratch/out"
 log="$scratch/run.log"
@@ -84,8 +98,8 @@ log="$scratch/run.log"
 cleanup() {
   rm -rf "$out"
   if ! $keep; then
-    rm -rf "$scratch"
-    $reuse_build || rm -rf "$build_dir"
+    remove_own "$scratch"
+    $reuse_build || remove_own "$build_dir"
   fi
 }
 trap cleanup EXIT
@@ -119,6 +133,7 @@ warm_cache() {
 
 # ---------------------------------------------------------------- payload
 mkdir -p "$scratch"
+: >"$scratch/$marker"
 if $reuse_build && [ -d "$payload/zuvinst" ] && [ -x "$build_dir/kvr-installer" ]; then
   note "reusing $payload and $build_dir"
 else
@@ -149,9 +164,11 @@ timed() {
 
 secs() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
 
-configure_us=""; build_a_us=""; build_b_us=""; archive_us=""
+configure_us=""; build_a_us=""; build_b_us=""; archive_us=""; pack_us=""; link_us=""
 if ! $reuse_build; then
-  rm -rf "$build_dir"
+  remove_own "$build_dir"
+  mkdir -p "$build_dir"
+  : >"$build_dir/$marker"
   note "configuring $build_dir ..."
   timed configure_us cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZUV_PAYLOAD_DIR="$payload" >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
@@ -166,8 +183,12 @@ if ! $reuse_build; then
     { cat "$log" >&2; exit 1; }
   grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
   note "make-archive.sh alone ..."
-  timed archive_us bash "$repo/build/make-archive.sh" "$payload" \
+  # As the build runs it (with the depfile), and the packing alone.
+  timed archive_us bash "$repo/build/make-archive.sh" -d "$scratch/alone.d" "$payload" \
     "$scratch/alone.tar.gz" "$scratch/alone.sha256"
+  timed pack_us bash "$repo/build/make-archive.sh" "$payload" \
+    "$scratch/pack.tar.gz" "$scratch/pack.sha256"
+  rm -f "$scratch/alone.d" "$scratch/pack.tar.gz" "$scratch/pack.sha256"
 fi
 
 installer="$build_dir/kvr-installer"
@@ -181,8 +202,31 @@ if [ -f "$scratch/alone.tar.gz" ]; then
     note "warning: make-archive.sh alone gave a different archive than the build"
   rm -f "$scratch/alone.tar.gz" "$scratch/alone.sha256"
 fi
+if [ -n "$build_b_us" ]; then
+  # A newer archive alone: assemble the payload object and link, nothing else.
+  note "assemble and link only ..."
+  touch "$archive"
+  timed link_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
+    { cat "$log" >&2; exit 1; }
+  grep -q 'Packing the archive' "$log" && note "warning: touching the archive repacked it"
+fi
 archive_bytes=$(stat -c %s "$archive")
 installer_bytes=$(stat -c %s "$installer")
+
+# Where the archive sits: the kernel can map whole large page-cache folios
+# only where virtual address and file offset agree modulo the folio size.
+layout="unknown (needs readelf and nm)"
+if command -v readelf >/dev/null && command -v nm >/dev/null; then
+  begin=$((16#$(nm "$installer" | awk '$3 == "zuv_payload_begin" { print $1 }')))
+  while read -r type off va _ _ msz _; do
+    [ "$type" = LOAD ] || continue
+    if ((begin >= va && begin < va + msz)); then
+      fo=$((begin - va + off))
+      printf -v layout 'vaddr 0x%x, file offset 0x%x (vaddr - offset = 0x%x mod 2 MiB)' \
+        "$begin" "$fo" $(((begin - fo) % 2097152))
+    fi
+  done < <(readelf -lW "$installer" | grep '^ *LOAD')
+fi
 
 # ---------------------------------------------------------------- the cases
 fresh_out() {
@@ -215,16 +259,22 @@ declare -A raw_label=(
   [i18n]="cat | tar xz zuvinst/i18n"
 )
 declare -A has_target=([verify]=1 [unpack_nv]=1 [unpack]=1 [i18n]=0)
-declare -A samples=()
+declare -A samples=() cpu=()
 
 # run_one MODE KEY KIND: one timed run of the installer ("inst") or raw ("raw") side.
 run_one() {
   local mode=$1 key=$2 kind=$3 us
   fresh_out
   if [ "$mode" = cold ]; then drop_cache; else warm_cache; fi
-  (cd /tmp && timed us "${kind}_${key}" >/dev/null 2>"$log" && echo "$us" >"$scratch/us") || {
+  # `times` in the subshell: its children's user and system time, which
+  # includes every descendant that was waited for (tar's gzip, the second run).
+  (cd /tmp && timed us "${kind}_${key}" >/dev/null 2>"$log" && { echo "$us"; times; } >"$scratch/us") || {
     note "$kind $key failed:"; cat "$log" >&2; exit 1; }
-  samples[$mode,$key,$kind]+=" $(cat "$scratch/us")"
+  samples[$mode,$key,$kind]+=" $(sed -n 1p "$scratch/us")"
+  cpu[$mode,$key,$kind]+=" $(sed -n 3p "$scratch/us" | awk '{
+    t = 0
+    for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }
+    printf "%d", t * 1e6 }')"
 }
 
 median() {
@@ -287,6 +337,7 @@ echo "=== Installer archive handling benchmark ==="
 echo "payload:   $(mb "$payload_bytes") MB in $payload_files files ($random_mb MB random, $text_mb MB text, $small_files small files)"
 echo "archive:   $(mb "$archive_bytes") MB ($archive)"
 echo "installer: $(mb "$installer_bytes") MB ($installer)"
+echo "layout:    archive at $layout"
 echo "machine:   $(nproc) cores; load average $load_before before timing, $load_after after"
 echo "rounds:    $rounds per case, median wall time; installer and raw pipe alternate"
 if [[ $modes == *cold* ]]; then
@@ -317,7 +368,18 @@ for mode in $modes; do
   done
 done
 echo
-echo "per-run samples (s, in run order):"
+echo "CPU time (user+sys of all processes involved, median; less sensitive to the machine's load):"
+printf '%-30s %-5s %10s %10s  %7s\n' "case" "cache" "installer" "raw" "ratio"
+for mode in $modes; do
+  for key in $cases; do
+    ci=$(median "${cpu[$mode,$key,inst]}")
+    cr=$(median "${cpu[$mode,$key,raw]}")
+    printf '%-30s %-5s %9ss %9ss  %7s\n' "${label[$key]}" "$mode" "$(secs "$ci")" "$(secs "$cr")" \
+      "$(awk -v a="$ci" -v b="$cr" 'BEGIN { printf "%.3f", a / b }')"
+  done
+done
+echo
+echo "per-run wall times (s, in run order):"
 for mode in $modes; do
   for key in $cases; do
     for kind in inst raw; do
@@ -351,9 +413,13 @@ if [ -n "$build_a_us" ]; then
   printf '  %-52s %9ss\n' "configure" "$(secs "$configure_us")"
   printf '  %-52s %9ss\n' "(a) first full build of kvr-installer" "$(secs "$build_a_us")"
   printf '  %-52s %9ss\n' "(b) rebuild after a payload change (no compiling)" "$(secs "$build_b_us")"
-  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone (tar + gzip -9 + sha256sum)" \
-    "$(secs "$archive_us")" "$(awk -v a="$archive_us" -v b="$build_a_us" 'BEGIN { printf "%.0f", 100 * a / b }')" \
-    "$(awk -v a="$archive_us" -v b="$build_b_us" 'BEGIN { printf "%.0f", 100 * a / b }')"
+  pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 100 * a / b }'; }
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone, as the build runs it (-d)" \
+    "$(secs "$archive_us")" "$(pct "$archive_us" "$build_a_us")" "$(pct "$archive_us" "$build_b_us")"
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + gzip -9 + sha256sum)" \
+    "$(secs "$pack_us")" "$(pct "$pack_us" "$build_a_us")" "$(pct "$pack_us" "$build_b_us")"
+  printf '  %-52s %9ss\n' "  and writing the depfile (the difference)" "$(secs $((archive_us - pack_us)))"
+  printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
 else
   echo "  skipped (--reuse-build)"
 fi

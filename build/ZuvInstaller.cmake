@@ -122,6 +122,10 @@ function(zuv_add_installer target)
     ZUV_ARCHIVE "${archive}"
     ZUV_ARCHIVE_DIGEST "${digest}")
   zuv_link_static(${target})
+  # Segments whose file offset and address agree modulo 2 MiB let the kernel
+  # map the archive in large steps; otherwise reading it costs a page fault
+  # per page and --verify falls behind a plain pipe.
+  target_link_options(${target} PRIVATE -Wl,-z,max-page-size=0x200000)
   if(target_deps)
     add_dependencies(${target} ${target_deps})
   endif()

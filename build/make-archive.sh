@@ -103,20 +103,22 @@ printf "$escapes" >"$tmp_digest"
 [ "$(wc -c <"$tmp_digest")" -eq 32 ] || die "digest file has the wrong size"
 
 if [ -n "$depfile" ]; then
-    # Make-style escaping: backslash before blanks and '#', '$' doubled.
+    # Make-style escaping: backslash before blanks and '#', '$' doubled. It is
+    # done in place: a command substitution per path costs a process each.
+    escaped=
     escape() {
-        local s=$1
-        s=${s// /\\ }
-        s=${s//#/\\#}
-        s=${s//\$/\$\$}
-        printf '%s' "$s"
+        escaped=${1// /\\ }
+        escaped=${escaped//#/\\#}
+        escaped=${escaped//\$/\$\$}
     }
     {
-        printf '%s:' "$(escape "$archive")"
+        escape "$archive"
+        printf '%s:' "$escaped"
         while IFS= read -r -d '' path; do
             [[ $path != *[$'\n\t\\']* ]] ||
                 die "cannot list a name with a line break, tab or backslash in the depfile: '$path'"
-            printf ' \\\n  %s' "$(escape "$path")"
+            escape "$path"
+            printf ' \\\n  %s' "$escaped"
         done < <(find "$payload" -printf '%p\0' | LC_ALL=C sort -z)
         printf '\n'
     } >"$tmp_depfile"

@@ -1,6 +1,7 @@
 // piped_child.cpp - stream set-up, waiting, and the feed-and-capture operations.
 #include "pal/proc/piped_child.h"
 
+#include <algorithm>
 #include <errno.h>
 #include <fcntl.h>
 #include <libintl.h>
@@ -22,6 +23,7 @@ namespace zuv::proc {
 namespace {
 
 constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kMaxStdinWrite = 1u << 20;  ///< largest single write to a child's stdin
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\n\r\f\v";
@@ -201,7 +203,9 @@ void PipedChild::writeStdin(const void* data, std::size_t length,
   const char* bytes = static_cast<const char*>(data);
   std::size_t done = 0;
   while (done < length) {
-    done += stdin_.write(bytes + done, length - done);
+    // Bounded writes: one huge write(2) would fault the whole buffer in before
+    // returning, and the caller could not release consumed memory meanwhile.
+    done += stdin_.write(bytes + done, std::min(length - done, kMaxStdinWrite));
     if (progress) progress(done);
   }
 }
