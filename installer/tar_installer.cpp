@@ -47,8 +47,14 @@ class ConsumedPages {
 
 TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize)
     : PrivilegeApp(argc, argv, true, kLanguageFromEnvironment), tarData_(tarData), tarSize_(tarSize) {
-  tarSupportsNoTimestampWarning_ = probeTarWarningOption();
   prepareTranslations();
+}
+
+bool TarInstaller::tarSupportsNoTimestampWarning() {
+  // Asked when unpacking needs it rather than at start: runs that only
+  // verify or inform are spared a tar process.
+  if (!tarSupportsNoTimestampWarning_) tarSupportsNoTimestampWarning_ = probeTarWarningOption();
+  return *tarSupportsNoTimestampWarning_;
 }
 
 void TarInstaller::quitRequested() {

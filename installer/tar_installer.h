@@ -6,6 +6,7 @@
 // (pipes, fork) are thrown as Exception.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/console/step_printer.h"
@@ -59,6 +60,8 @@ class TarInstaller : public PrivilegeApp, public StepPrinter {
  private:
   /// Starts the tool with stdin on a pipe and writes the whole archive to it.
   void feedArchive(int extraFlags);
+  /// Whether tar understands --warning=no-timestamp; asks tar once, on first use.
+  bool tarSupportsNoTimestampWarning();
   bool probeTarWarningOption();
   void prepareTranslations();
   bool extractTranslations();
@@ -67,7 +70,7 @@ class TarInstaller : public PrivilegeApp, public StepPrinter {
 
   const unsigned char* tarData_;
   std::size_t tarSize_;
-  bool tarSupportsNoTimestampWarning_ = false;
+  std::optional<bool> tarSupportsNoTimestampWarning_;
   std::string i18nDir_ = "/tmp/zuvi18n.";
 };
 

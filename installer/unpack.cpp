@@ -80,12 +80,12 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     detail(format(tr("extracting temporary installation data into '%s'"), workDir.c_str()));
   std::cout << tr("Unpacking installation data... ") << std::flush;
   if (!checkTargetDirectory(options.verbose)) return false;
+  const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
   if (!findTar(options.verbose, true)) return false;
 
   toolChild.setWorkingDirectory(workDir);
   toolChild.arguments().push_back("xz");
-  if (!options.compatibility && tarSupportsNoTimestampWarning_)
-    toolChild.arguments().push_back("--warning=no-timestamp");
+  if (quietTimestamps) toolChild.arguments().push_back("--warning=no-timestamp");
   const std::string tool = toolChild.arguments()[0];
   try {
     feedArchive(0);
