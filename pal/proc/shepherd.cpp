@@ -66,18 +66,16 @@ void Shepherd::setDeferred(bool isDeferred) {
 }
 
 void Shepherd::destroy() noexcept {
-  Shepherd* reaper = nullptr;
+  std::unique_ptr<Shepherd> reaper;
   try {
     MutexLock lock(creationMutex());
-    reaper = current;
+    reaper.reset(current);
     current = nullptr;
   } catch (const Exception& e) {
     fprintf(stderr, "%s\n", e.what());
     return;
   }
-  if (reaper == nullptr) return;
-  reaper->stop();
-  delete reaper;
+  if (reaper) reaper->stop();
 }
 
 Shepherd::Shepherd() : thread_("shepherd", this), condition_(mutex_) {}
