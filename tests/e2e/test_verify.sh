@@ -39,25 +39,26 @@ expect_rc 0
 title | expect_stdout
 [ -e "$scratch/sha256sum-ran" ] && fail "sha256sum was run"
 
+# checksum_fault PATH MESSAGE: --verify fails with the failure word and MESSAGE.
+checksum_fault() {
+  run PATH="$1" "$INSTALLER" --verify
+  expect_rc 2
+  { title; echo "${verifying}failed"; } | expect_stdout
+  echo "$2" | expect_stderr
+}
+
 begin "no sha256sum in PATH"
-run PATH="$(path_without sha256sum)" "$INSTALLER" --verify
-expect_rc 2
-{ title; echo "${verifying}failed"; } | expect_stdout
-echo "Cannot verify data, because the 'sha256sum' program wasn't found on this system" | expect_stderr
+checksum_fault "$(path_without sha256sum)" \
+  "Cannot verify data, because the 'sha256sum' program wasn't found on this system"
 
 begin "a digest of 63 characters"
 stand_in sha256sum 'cat >/dev/null; printf "%063d *-\n" 0'
-run PATH="$stand_ins:$PATH" "$INSTALLER" --verify
-expect_rc 2
-{ title; echo "${verifying}failed"; } | expect_stdout
-echo "Hash value obtained from '$stand_ins/sha256sum' has got an unexpected length: 63 instead of 64" | expect_stderr
+checksum_fault "$stand_ins:$PATH" \
+  "Hash value obtained from '$stand_ins/sha256sum' has got an unexpected length: 63 instead of 64"
 
 begin "a failing checksum tool"
 stand_in sha256sum 'cat >/dev/null; exit 4'
-run PATH="$stand_ins:$PATH" "$INSTALLER" --verify
-expect_rc 2
-{ title; echo "${verifying}failed"; } | expect_stdout
-echo "Running '$stand_ins/sha256sum' failed" | expect_stderr
+checksum_fault "$stand_ins:$PATH" "Running '$stand_ins/sha256sum' failed"
 
 begin "an upper-case digest is accepted"
 stand_in sha256sum '/usr/bin/sha256sum "$@" | tr a-f A-F'
