@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "app/console/style_scope.h"
-#include "app/console/terminal.h"
 #include "app/console/text_format.h"
 #include "installer/root_installer.h"
 #include "installer/texts.h"
@@ -13,10 +12,6 @@ namespace zuv {
 
 namespace {
 constexpr int kAborted = 3;
-
-std::string paragraph(const std::string& text) {
-  return wrapText(text, consoleWidth(), 0, "- ", '\n', '\t');
-}
 
 const char* promptFor(EscalationTool tool) {
   switch (tool) {
@@ -40,8 +35,8 @@ void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
 
 void RootInstaller::elevate() {
   escalationChild().setWorkingDirectory(packageDir);
-  std::cout << paragraph(tr("To continue installation, root privileges are required.")) << "\n";
-  std::cout << paragraph(format(tr("The '%s' utility will now be called to reinvoke the "
+  std::cout << wrapParagraph(tr("To continue installation, root privileges are required.")) << "\n";
+  std::cout << wrapParagraph(format(tr("The '%s' utility will now be called to reinvoke the "
                                    "installation script with elevated rights."),
                                 escalationToolName(chosenTool()).c_str()))
             << "\n\n"

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "app/console/style_scope.h"
-#include "app/console/terminal.h"
 #include "app/console/text_format.h"
 #include "installer/build_identity.h"
 #include "installer/root_installer.h"
@@ -17,11 +16,6 @@ constexpr double kMegabyte = 1048576.0;
 
 void printSize(const char* label, std::size_t size) {
   std::cout << tr(label) << ": " << size << " bytes (" << size / kMegabyte << " MB)\n";
-}
-
-/// A paragraph wrapped to the console, breaking after blanks and hyphens.
-std::string paragraph(const std::string& text) {
-  return wrapText(text, consoleWidth(), 0, "- ", '\n', '\t');
 }
 }  // namespace
 
@@ -55,7 +49,7 @@ bool RootInstaller::checkDistribution() const {
 
 bool RootInstaller::askUnsupported() const {
   std::cout << "\n";
-  std::cout << paragraph(tr("This ZUV software might not run correctly on this operating system. "
+  std::cout << wrapParagraph(tr("This ZUV software might not run correctly on this operating system. "
                             "We can't offer support in such cases."))
             << "\n";
   if (batch.isSet()) return true;
@@ -65,7 +59,7 @@ bool RootInstaller::askUnsupported() const {
 
 void RootInstaller::printSupportHint() const {
   StyleScope style(TextStyle{4, true, -1, false, false}, std::cout);
-  std::cout << paragraph(format(tr("If you can't solve the problem on your own you can contact "
+  std::cout << wrapParagraph(format(tr("If you can't solve the problem on your own you can contact "
                                    "the ZUV support by e-mail at %s. If you do so please don't "
                                    "forget to provide the following information:"),
                                 supportAddress()))

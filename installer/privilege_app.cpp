@@ -9,7 +9,6 @@
 #include <iostream>
 
 #include "app/console/style_scope.h"
-#include "app/console/terminal.h"
 #include "app/console/text_format.h"
 #include "pal/proc/process_info.h"
 #include "pal/text_domains.h"
@@ -69,7 +68,7 @@ int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
                                     "found on your system.\nPlease check the --su and --sudo "
                                     "switches for selecting an alternative."),
                               escalationToolName(chosenTool_).c_str());
-    std::cerr << wrapText(text, consoleWidth(), 0, "- ", '\n', '\t') << "\n";
+    std::cerr << wrapParagraph(text) << "\n";
     setExitCode(2);
     return 2;
   }

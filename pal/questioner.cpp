@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "app/console/style_scope.h"
-#include "app/console/terminal.h"
 #include "app/console/text_format.h"
 
 namespace zuv {
@@ -30,7 +29,7 @@ bool Questioner::ask() {
 
 void Questioner::printQuestion() {
   std::ostream& out = *output_;
-  out << '\n' << wrapText(question_, consoleWidth(), 0, "- ", '\n', '\t') << "\n\n\t";
+  out << '\n' << wrapParagraph(question_) << "\n\n\t";
   if (!acceptedAnswers_.empty()) {
     std::string offered;
     out << '(' << join(acceptedAnswers_, "/", offered) << ')';

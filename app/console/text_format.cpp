@@ -7,6 +7,8 @@
 #include <locale>
 #include <sstream>
 
+#include "app/console/terminal.h"
+
 namespace zuv {
 namespace {
 
@@ -116,6 +118,10 @@ std::size_t substitute(std::string& text, const std::map<std::string, std::strin
     }
   }
   return replacements;
+}
+
+std::string wrapParagraph(const std::string& text) {
+  return wrapText(text, consoleWidth(), 0, "- ", '\n', '\t');
 }
 
 }  // namespace zuv

@@ -27,6 +27,10 @@ std::string wrapText(const std::string& text, unsigned width, unsigned indentCou
                      const std::string& breakChars, char lineBreak, char indentChar);
 
 /// Lower-cases `text` in place, byte by byte with tolower of the current locale; returns it.
+/// `text` wrapped to the console width as the programs print paragraphs:
+/// breaks after blanks and hyphens, no indent, "\n" as line break.
+std::string wrapParagraph(const std::string& text);
+
 std::string& toLower(std::string& text);
 /// Upper-cases `text` in place, byte by byte with toupper of the current locale; returns it.
 std::string& toUpper(std::string& text);
