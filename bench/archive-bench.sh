@@ -184,9 +184,9 @@ if ! $reuse_build; then
   grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
   note "make-archive.sh alone ..."
   # As the build runs it (with the depfile), and the packing alone.
-  timed archive_us bash "$repo/build/make-archive.sh" -d "$scratch/alone.d" "$payload" \
+  timed archive_us bash "$repo/embed/make-archive.sh" -d "$scratch/alone.d" "$payload" \
     "$scratch/alone.tar.gz" "$scratch/alone.sha256"
-  timed pack_us bash "$repo/build/make-archive.sh" "$payload" \
+  timed pack_us bash "$repo/embed/make-archive.sh" "$payload" \
     "$scratch/pack.tar.gz" "$scratch/pack.sha256"
   rm -f "$scratch/alone.d" "$scratch/pack.tar.gz" "$scratch/pack.sha256"
 fi

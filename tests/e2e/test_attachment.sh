@@ -17,7 +17,7 @@ begin "no section: no line"
 [ -z "$(attached_line "$INSTALLER")" ] || fail "an attachment was reported"
 
 begin "the attach script's section is reported with its size"
-bash "$E2E_DIR/../../build/attach-config.sh" "$INSTALLER" "$scratch/b.cfg" "$scratch/one" >/dev/null
+bash "$E2E_DIR/../../embed/attach-config.sh" "$INSTALLER" "$scratch/b.cfg" "$scratch/one" >/dev/null
 [ "$(attached_line "$scratch/one")" = "Size of attached configuration: 3000000 bytes (2.86 MB)" ] ||
   fail "reported: $(attached_line "$scratch/one")"
 

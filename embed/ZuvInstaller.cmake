@@ -1,6 +1,6 @@
 # ZuvInstaller.cmake - builds self-extracting installers from payload directories.
 #
-#   include(<repo>/build/ZuvInstaller.cmake)
+#   include(<repo>/embed/ZuvInstaller.cmake)
 #   zuv_add_installer(<target> PAYLOAD_DIR <dir> [OUTPUT_DIR <dir>]
 #                     [MAIN <object-library>] [DEPENDS <targets-or-files>...])
 #

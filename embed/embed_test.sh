@@ -169,8 +169,8 @@ case_rebuild() {
     cat >"$proj/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(rebuild_probe LANGUAGES C CXX ASM)
-include("$src/build/ZuvInstaller.cmake")
-add_library(probe_main OBJECT "$src/build/payload_probe.cpp")
+include("$src/embed/ZuvInstaller.cmake")
+add_library(probe_main OBJECT "$src/embed/payload_probe.cpp")
 zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out MAIN probe_main)
 EOF
     "$cmake" -S "$proj" -B "$bin" -G "$generator" >"$tmp/log" 2>&1 ||
