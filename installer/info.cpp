@@ -4,10 +4,10 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "app/console/yes_no_question.h"
 #include "installer/build_identity.h"
 #include "installer/root_installer.h"
 #include "installer/texts.h"
-#include "pal/yes_no_question.h"
 
 namespace zuv {
 

@@ -1,5 +1,5 @@
 // yes_no_question.cpp - the yes/no question and its rpmatch checker.
-#include "pal/yes_no_question.h"
+#include "app/console/yes_no_question.h"
 
 #include <libintl.h>
 #include <stdlib.h>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/console/text_style.h"
-#include "pal/questioner.h"
-#include "pal/yes_no_question.h"
+#include "app/console/questioner.h"
+#include "app/console/yes_no_question.h"
 
 namespace zuv {
 namespace {

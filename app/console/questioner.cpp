@@ -1,5 +1,5 @@
 // questioner.cpp - the ask loop, the prompt and answer validation.
-#include "pal/questioner.h"
+#include "app/console/questioner.h"
 
 #include <iostream>
 

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "pal/questioner.h"
+#include "app/console/questioner.h"
 
 namespace zuv {
 
