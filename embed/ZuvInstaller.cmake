@@ -25,8 +25,12 @@
 # The executable gets the target properties ZUV_ARCHIVE and ZUV_ARCHIVE_DIGEST
 # (paths of the packed archive and its digest file), for tests.
 #
-# Outside sanitizer builds (ZUV_SANITIZE empty) the C++ runtime and libgcc are
-# linked statically, so the installer needs nothing but glibc on the target.
+# Outside sanitizer builds (ZUV_SANITIZE empty) installers are linked fully
+# statically, the C library included: they need no shared library and no
+# program interpreter on the target, only a Linux kernel of the C library's
+# floor. Such a link warns that getpwnam_r and its kin need the build's shared
+# C library at run time; pal/users.cpp confines those lookups to the "files"
+# source built into the static C library, so that warning does not apply.
 #
 # Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip and
 # sha256sum at build time.
@@ -38,11 +42,12 @@ set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
 set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
     "Modification time (seconds since the epoch) of every member of installer archives")
 
-# zuv_link_static(<target>): link libstdc++ and libgcc statically unless this
-# is a sanitizer build (the sanitizer runtimes need the shared ones).
+# zuv_link_static(<target>): link the executable fully statically (C library,
+# C++ runtime, libgcc) unless this is a sanitizer build, whose runtimes are
+# shared libraries.
 function(zuv_link_static target)
   if(NOT ZUV_SANITIZE)
-    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+    target_link_options(${target} PRIVATE -static)
   endif()
 endfunction()
 

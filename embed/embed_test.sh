@@ -108,14 +108,12 @@ case_layout() {
 
 case_static_deps() {
     local exe=$1 out
-    if ! out=$(LC_ALL=C ldd "$exe" 2>&1); then
-        grep -q 'not a dynamic executable' <<<"$out" || fail "ldd $exe failed: $out"
-        return
-    fi
-    local bad
-    bad=$(awk '{ print $1 }' <<<"$out" | grep -Ev \
-        '^(linux-vdso\.so\.1|linux-gate\.so\.1|(/lib64/|/lib/)?ld-linux[-a-z0-9_.]*\.so\.[0-9]+|lib(c|m|pthread|dl|rt)\.so\.[0-9]+)$' || true)
-    expect_eq "libraries besides glibc's" "$bad" ""
+    if out=$(LC_ALL=C ldd "$exe" 2>&1); then fail "ldd lists shared libraries of $exe: $out"; fi
+    grep -q 'not a dynamic executable' <<<"$out" || fail "ldd $exe: $out"
+    out=$(LC_ALL=C readelf -l -W "$exe")
+    if grep -q 'INTERP' <<<"$out"; then fail "$exe has a program interpreter"; fi
+    out=$(LC_ALL=C file -b "$exe")
+    grep -q 'statically linked' <<<"$out" || fail "file $exe: $out"
 }
 
 case_attach_config() {

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <grp.h>
 #include <libintl.h>
+#include <nss.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -21,12 +22,27 @@ namespace {
 constexpr size_t kUserBuffer = 2048;
 constexpr size_t kGroupBuffer = 128;
 
+// The installer is linked statically. A static C library can only use name
+// service modules built into it, "files" among them; any other module named in
+// nsswitch.conf it would load from the target's shared libraries, which need
+// not match it. So every lookup of this process, ours and the C library's own
+// (getlogin_r), reads the local account files and nothing else, in every
+// build alike: an account that only LDAP, NIS or systemd knows is not found.
+void useLocalAccountsOnly() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    __nss_configure_lookup("passwd", "files");
+    __nss_configure_lookup("group", "files");
+  });
+}
+
 // Runs one reentrant database call, doubling the buffer while the entry does
 // not fit (ERANGE); any other non-zero result throws OsError. `use` sees the
 // entry while the strings it points to are still alive. Returns whether an
 // entry was found.
 template <typename Entry, typename Call, typename Use>
 bool lookupEntry(size_t size, Call call, Use use) {
+  useLocalAccountsOnly();
   std::vector<char> buffer(size);
   for (;;) {
     Entry entry{};
@@ -112,6 +128,7 @@ const std::string& loginName() {
   static std::once_flag once;
   static std::string name;
   std::call_once(once, [] {
+    useLocalAccountsOnly();
     char buffer[256];
     if (getlogin_r(buffer, sizeof buffer) == 0) name = buffer;
   });

@@ -132,8 +132,9 @@ TEST_F(UsersTest, ProcessUsersMatchTheIds) {
   EXPECT_EQ(&loginName(), &loginName());
 }
 
-// Runs `check` in a forked child whose /etc/passwd and /etc/group are the
-// given texts (bind mounts in a private mount namespace). The child exits 0
+// Runs `check` in a forked child whose /etc/passwd and /etc/group (and
+// /etc/nsswitch.conf, when written) are the given texts (bind mounts in a
+// private mount namespace). The child exits 0
 // when `check` returns true and prints what it returned otherwise.
 class FixtureDatabases : public UsersTest {
  protected:
@@ -149,7 +150,9 @@ class FixtureDatabases : public UsersTest {
   [[noreturn]] void inChild(const std::function<std::string()>& check) {
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(dir_->path("passwd").c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0 ||
-        mount(dir_->path("group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0) {
+        mount(dir_->path("group").c_str(), "/etc/group", nullptr, MS_BIND, nullptr) != 0 ||
+        (access(dir_->path("nsswitch.conf").c_str(), F_OK) == 0 &&
+         mount(dir_->path("nsswitch.conf").c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr) != 0)) {
       perror("namespace set-up");
       _exit(2);
     }
@@ -208,6 +211,29 @@ TEST_F(FixtureDatabases, MissingEntriesKeepTheNumericIds) {
                   return std::string("effective user");
                 UserInfo real = realUser();
                 if (real.uid != 0 || real.name != "root") return std::string("real user");
+                return std::string();
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+// Only the local files are read, whatever nsswitch.conf names: here it names
+// a module that does not exist, before and instead of "files".
+TEST_F(FixtureDatabases, OnlyTheLocalFilesAreConsulted) {
+  write("passwd", "root:x:0:0:root:/root:/bin/sh\nlocal:x:4300:4300::/home/local:/bin/sh\n");
+  write("group", "root:x:0:\nlocalgrp:x:4300:local\n");
+  write("nsswitch.conf", "passwd: nosuchservice\ngroup: nosuchservice [NOTFOUND=return]\n");
+  EXPECT_EXIT(inChild([] {
+                UserInfo local;
+                lookupUser(local, "local", true);
+                if (local.uid != 4300 || local.groupName != "localgrp") return std::string("local user");
+                if (GroupInfo("localgrp").members.count("local") != 1) return std::string("local group");
+                try {
+                  UserInfo remote;
+                  lookupUser(remote, "ldapuser", true);
+                  return std::string("an account outside the files was found");
+                } catch (const RuntimeError& e) {
+                  if (std::string(e.what()) != "No such user") return std::string(e.what());
+                }
                 return std::string();
               }),
               ::testing::ExitedWithCode(0), "");
