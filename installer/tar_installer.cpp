@@ -86,28 +86,13 @@ void TarInstaller::feedArchive(int extraFlags) {
   toolChild.closeStdin();
 }
 
-bool TarInstaller::findTar(bool verbose, bool announceFailure) {
+bool TarInstaller::findTar() {
   resetTool();
-  if (!toolChild.setProgram("tar")) {
-    if (announceFailure) {
-      printFailed(false, false);
-      StyleScope style(errorStyle);
-      std::cerr << format(tr("Unable to find the '%s' utility"), "tar") << "\n";
-    }
-    return false;
-  }
-  if (verbose) {
-    StyleScope style(detailStyle);
-    std::cout << "\n-- "
-              << format(tr("using '%s' for unpacking installation data"),
-                        toolChild.arguments()[0].c_str())
-              << "\n";
-  }
-  return true;
+  return toolChild.setProgram("tar");
 }
 
 bool TarInstaller::probeTarWarningOption() {
-  if (!findTar(false, false)) return false;
+  if (!findTar()) return false;
   toolChild.arguments().push_back("--warning=no-xxx");
   std::string output;
   toolChild.communicate(nullptr, &output, &output);

@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "app/console/step_printer.h"
 #include "installer/privilege_app.h"
 #include "pal/proc/piped_child.h"
 
 namespace zuv {
 
 class ProductIdentity;
+class ProgressStep;
 
 /// Where and how `unpack` works; the values come from the command line.
 struct UnpackOptions {
@@ -25,7 +25,7 @@ struct UnpackOptions {
   bool compatibility = false;
 };
 
-class TarInstaller : public PrivilegeApp, public StepPrinter {
+class TarInstaller : public PrivilegeApp {
  public:
   TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize);
 
@@ -43,8 +43,8 @@ class TarInstaller : public PrivilegeApp, public StepPrinter {
   bool unpack(const UnpackOptions& options, const ProductIdentity& identity);
   /// Removes workDir with rm -rf.
   bool cleanUp(bool verbose);
-  /// Resets the tool child and sets its program to tar.
-  bool findTar(bool verbose, bool announceFailure);
+  /// Resets the tool child and sets its program to tar; false when tar is not on PATH.
+  bool findTar();
 
   /// Sends SIGTERM to `child` when it runs; errors are swallowed.
   static void terminateQuietly(proc::Child& child);
@@ -66,7 +66,7 @@ class TarInstaller : public PrivilegeApp, public StepPrinter {
   void prepareTranslations();
   bool extractTranslations();
   bool removeTranslations();
-  bool checkTargetDirectory(bool verbose);
+  bool checkTargetDirectory(bool verbose, ProgressStep& step);
 
   const unsigned char* tarData_;
   std::size_t tarSize_;

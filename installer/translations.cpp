@@ -64,7 +64,7 @@ void TarInstaller::prepareTranslations() {
 }
 
 bool TarInstaller::extractTranslations() {
-  if (!findTar(false, false)) return false;
+  if (!findTar()) return false;
   toolChild.setWorkingDirectory(i18nDir_);
   toolChild.arguments().insert(toolChild.arguments().end(),
                                {"xz", "zuvinst/i18n", "--strip-components=2"});

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/console/progress_step.h"
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "pal/error.h"
@@ -17,11 +18,6 @@
 namespace zuv {
 
 namespace {
-void detail(const std::string& text) {
-  StyleScope style(detailStyle);
-  std::cout << "\n-- " << text << "\n";
-}
-
 bool isEmptyDirectory(const std::string& path) {
   fs::Dir dir;
   dir.open(path);
@@ -29,33 +25,28 @@ bool isEmptyDirectory(const std::string& path) {
 }
 }  // namespace
 
-bool TarInstaller::checkTargetDirectory(bool verbose) {
+bool TarInstaller::checkTargetDirectory(bool verbose, ProgressStep& step) {
   struct stat status;
   try {
     fs::statPath(workDir, status, true);
   } catch (const NoSuchFileError&) {
-    if (verbose) detail(format(tr("creating directory '%s'"), workDir.c_str()));
+    if (verbose) step.detail(format(tr("creating directory '%s'"), workDir.c_str()));
     try {
       fs::makeDirs(workDir);
     } catch (const Exception& e) {
-      printFailed(false, false);
-      StyleScope style(errorStyle);
-      std::cerr << tr("Error creating the temporary directory:") << "\n" << e.what() << std::endl;
-      return false;
+      return step.fail(std::string(tr("Error creating the temporary directory:")) + "\n" + e.what());
     }
     return true;
   }
   if (S_ISDIR(status.st_mode)) {
     if (isEmptyDirectory(workDir)) return true;
-    printFailed(false, false);
-    StyleScope style(warningStyle);
-    std::cerr << format(tr("The given path '%s' already contains data. Refusing to unpack data "
-                           "into non-empty directory."),
-                        workDir.c_str())
-              << "\n";
-    return false;
+    return step.fail(format(tr("The given path '%s' already contains data. Refusing to unpack "
+                               "data into non-empty directory."),
+                            workDir.c_str()),
+                     warningStyle);
   }
-  printFailed(false, false);
+  step.fail();
+  // Intended: the working directory goes to standard output ahead of the message.
   StyleScope style(warningStyle);
   std::cout << fs::currentDir() << std::endl;
   std::cerr << format(tr("The given path '%s' is already existing but not a directory"),
@@ -77,51 +68,43 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     fs::makeTempDir(workDir);
   }
   if (options.verbose)
-    detail(format(tr("extracting temporary installation data into '%s'"), workDir.c_str()));
-  std::cout << tr("Unpacking installation data... ") << std::flush;
-  if (!checkTargetDirectory(options.verbose)) return false;
+    printDetail(format(tr("extracting temporary installation data into '%s'"), workDir.c_str()),
+                true);
+  ProgressStep step(tr("Unpacking installation data... "));
+  if (!checkTargetDirectory(options.verbose, step)) return false;
   const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
-  if (!findTar(options.verbose, true)) return false;
+  if (!findTar()) return step.fail(format(tr("Unable to find the '%s' utility"), "tar"));
+  const std::string tool = toolChild.arguments()[0];
+  if (options.verbose)
+    step.detail(format(tr("using '%s' for unpacking installation data"), tool.c_str()));
 
   toolChild.setWorkingDirectory(workDir);
   toolChild.arguments().push_back("xz");
   if (quietTimestamps) toolChild.arguments().push_back("--warning=no-timestamp");
-  const std::string tool = toolChild.arguments()[0];
   try {
     feedArchive(0);
   } catch (const Exception& e) {
-    printFailed(false, false);
-    StyleScope style(errorStyle);
-    std::cerr << format(tr("Error writing contained tar data to '%s':"), tool.c_str()) << "\n"
-              << e.what() << "\n";
+    // Reported, then tar is still waited for: its own end is the step's result.
+    step.fail(format(tr("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +
+              e.what());
   }
-  if (!toolChild.wait()) {
-    printFailed(false, false);
-    StyleScope style(errorStyle);
-    std::cerr << format(tr("Error unpacking the contained tarball. '%s' exited with '%d'."),
-                        tool.c_str(), toolChild.exitInfo().exitCode())
-              << "\n";
-    return false;
-  }
+  if (!toolChild.wait())
+    return step.fail(format(tr("Error unpacking the contained tarball. '%s' exited with '%d'."),
+                            tool.c_str(), toolChild.exitInfo().exitCode()));
 
   fs::Dir entries;
   entries.open(workDir);
   std::string entry;
   while (entries.next()) {
-    if (!entry.empty()) {
-      printFailed(false, false);
-      StyleScope style(errorStyle);
-      std::cerr << format(tr("More than one directory entries in %s."), workDir.c_str())
-                << std::endl;
-      return false;
-    }
+    if (!entry.empty())
+      return step.fail(format(tr("More than one directory entries in %s."), workDir.c_str()));
     entry = entries.name();
   }
   packageDir = workDir + "/" + entry;
   const std::string installDir = packageDir + "/install";
   if (!fs::exists(installDir, true)) fs::makeDirs(installDir);
   identity.writePackageInfo(installDir + "/zuv.info");
-  printSucceeded(false, false);
+  step.succeed();
   return true;
 }
 

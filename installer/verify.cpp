@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/console/style_scope.h"
+#include "app/console/progress_step.h"
 #include "app/console/text_format.h"
 #include "installer/tar_installer.h"
 #include "installer/texts.h"
@@ -44,48 +44,29 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
   resetTool();
   const bool found = toolChild.setProgram("sha256sum");
   const std::string tool = toolChild.arguments()[0];
-  if (found && verbose) {
-    StyleScope style(detailStyle);
-    std::cout << "-- " << format(tr("using '%s' for checksumming"), tool.c_str()) << "\n";
-  }
-  std::cout << tr("Verifying contained installation data... ") << std::flush;
-  if (!found) {
-    printFailed(false, false);
-    StyleScope style(warningStyle);
-    std::cerr << format(tr("Cannot verify data, because the '%s' program wasn't found on this "
-                           "system"),
-                        "sha256sum")
-              << "\n";
-    return false;
-  }
+  if (found && verbose) printDetail(format(tr("using '%s' for checksumming"), tool.c_str()));
+  ProgressStep step(tr("Verifying contained installation data... "));
+  if (!found)
+    return step.fail(format(tr("Cannot verify data, because the '%s' program wasn't found on "
+                               "this system"),
+                            "sha256sum"),
+                     warningStyle);
   toolChild.arguments().push_back("-b");
   feedArchive(proc::StdoutPipe);
   char output[512];
   const std::size_t length = toolChild.read(output, sizeof output, true, true);
-  if (!toolChild.wait()) {
-    printFailed(false, false);
-    StyleScope style(errorStyle);
-    std::cerr << format(tr("Running '%s' failed"), tool.c_str()) << std::endl;
-    return false;
-  }
+  if (!toolChild.wait()) return step.fail(format(tr("Running '%s' failed"), tool.c_str()));
   const std::vector<std::string> parts = splitAtBlanks(std::string(output, length));
   const std::size_t digestLength = parts.empty() ? 0 : parts[0].size();
-  if (digestLength != kDigestHexLength) {
-    printFailed(false, false);
-    StyleScope style(errorStyle);
-    std::cerr << format(tr("Hash value obtained from '%s' has got an unexpected length: %zd "
-                           "instead of %zd"),
-                        tool.c_str(), static_cast<ssize_t>(digestLength),
-                        static_cast<ssize_t>(kDigestHexLength))
-              << "\n";
-    return false;
-  }
-  if (!digestMatches(parts[0], recordedHash)) {
-    StyleScope style(errorStyle);
-    std::cerr << tr("The computed hash value doesn't match the recorded hash value") << "\n";
-    return false;
-  }
-  printSucceeded(false, false);
+  if (digestLength != kDigestHexLength)
+    return step.fail(format(tr("Hash value obtained from '%s' has got an unexpected length: %zd "
+                               "instead of %zd"),
+                            tool.c_str(), static_cast<ssize_t>(digestLength),
+                            static_cast<ssize_t>(kDigestHexLength)));
+  // Intended: a mismatch is reported without the failure word on standard output.
+  if (!digestMatches(parts[0], recordedHash))
+    return step.abandon(tr("The computed hash value doesn't match the recorded hash value"));
+  step.succeed();
   return true;
 }
 

@@ -1,9 +1,10 @@
 // step_printer.h - the words that end a progress line on standard output.
 //
 // A step prints its label without a line break and ends it with
-// printSucceeded or printFailed. The words are translated in the "tuxinfo"
-// text domain and coloured when standard output has colours on. Nothing here
-// throws unless standard output has stream exceptions switched on.
+// printSucceeded or printFailed; ProgressStep (progress_step.h) does both.
+// The words are translated in the "tuxinfo" text domain and coloured when
+// standard output has colours on. Nothing here throws unless standard output
+// has stream exceptions switched on.
 #pragma once
 
 namespace zuv {
@@ -14,16 +15,5 @@ void printSucceeded(bool leadingBlank = false, bool extraLineBreak = false);
 
 /// As printSucceeded with "failed", in errorStyle's colours on standard output.
 void printFailed(bool leadingBlank = false, bool extraLineBreak = false);
-
-/// Mix-in base (no data, no virtual operations) that gives a class the step words.
-class StepPrinter {
- public:
-  static void printSucceeded(bool leadingBlank = false, bool extraLineBreak = false) {
-    zuv::printSucceeded(leadingBlank, extraLineBreak);
-  }
-  static void printFailed(bool leadingBlank = false, bool extraLineBreak = false) {
-    zuv::printFailed(leadingBlank, extraLineBreak);
-  }
-};
 
 }  // namespace zuv

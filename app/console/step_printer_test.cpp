@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include "app/console/test_support.h"
 
 namespace zuv {
@@ -35,19 +33,6 @@ TEST(StepPrinterTest, WritesWordsToStandardOutput) {
     EXPECT_EQ(capture.out(), c.expectedOut);
     EXPECT_EQ(capture.err(), "");
   }
-}
-
-TEST(StepPrinterTest, MixinGivesTheWordsWithoutData) {
-  struct Step : StepPrinter {
-    void run() {
-      printFailed(false, false);
-      printSucceeded(false, true);
-    }
-  };
-  static_assert(std::is_empty_v<StepPrinter> && !std::is_polymorphic_v<StepPrinter>);
-  CaptureStandardStreams capture(false, false);
-  Step().run();
-  EXPECT_EQ(capture.out(), "failed\nsucceeded\n\n");
 }
 
 }  // namespace

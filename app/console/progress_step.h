@@ -1,0 +1,55 @@
+// progress_step.h - one progress line on standard output, from its label to the word that ends it.
+//
+// Creating a ProgressStep prints its label (flushed, no line break). The line
+// is then ended once: succeed() with the success word, fail() with the
+// failure word and an optional message on standard error. A step destroyed
+// while its line is still open, because an exception left the scope or a
+// return forgot it, ends the line with the failure word, so that a report
+// written afterwards starts on a line of its own. Nothing here throws unless
+// the standard streams have exceptions switched on; the destructor never does.
+//
+//   ProgressStep step(tr("Unpacking installation data... "));
+//   if (!ok) return step.fail(tr("Something went wrong"));
+//   step.succeed();
+#pragma once
+
+#include <string>
+
+#include "app/console/style_scope.h"
+
+namespace zuv {
+
+class ProgressStep {
+ public:
+  /// Prints `label` on standard output and flushes.
+  explicit ProgressStep(const std::string& label);
+  ProgressStep(const ProgressStep&) = delete;
+  ProgressStep& operator=(const ProgressStep&) = delete;
+  /// Ends a line that is still open with the failure word.
+  ~ProgressStep();
+
+  /// Ends the line with the success word.
+  void succeed();
+  /// Ends the line with the failure word; a line already ended gets no second
+  /// word. Returns false, the result of a failed step.
+  bool fail();
+  /// fail(), then `message` and "\n" on standard error within `style`.
+  bool fail(const std::string& message, const StyleScope& style = errorStyle);
+  /// Leaves the line without a word and writes `message` and "\n" on standard
+  /// error within `style`. Returns false.
+  bool abandon(const std::string& message, const StyleScope& style = errorStyle);
+  /// A detail line below the open label: "\n-- " `text` "\n" within detailStyle.
+  void detail(const std::string& text) const;
+
+  /// Whether the line still waits for its word.
+  bool open() const { return open_; }
+
+ private:
+  bool open_ = true;
+};
+
+/// A detail line on standard output within detailStyle: "-- " `text` "\n",
+/// after a line break when `leadingBreak` (below a label or a blank line).
+void printDetail(const std::string& text, bool leadingBreak = false);
+
+}  // namespace zuv

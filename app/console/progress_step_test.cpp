@@ -1,0 +1,90 @@
+// progress_step_test.cpp - every way out of a step ends its line once.
+#include "app/console/progress_step.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "app/console/test_support.h"
+
+namespace zuv {
+namespace {
+
+using testing::CaptureStandardStreams;
+
+TEST(ProgressStepTest, EndsTheLineOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgressStep&)> body;
+    const char* expectedOut;
+    const char* expectedErr;
+  };
+  const Case cases[] = {
+      {"success", [](ProgressStep& s) { s.succeed(); }, "Step... succeeded\n", ""},
+      {"failure with a message", [](ProgressStep& s) { s.fail("broken"); }, "Step... failed\n",
+       "broken\n"},
+      {"a second failure adds its message, not a second word",
+       [](ProgressStep& s) {
+         s.fail("first");
+         s.fail("second");
+       },
+       "Step... failed\n", "first\nsecond\n"},
+      {"success after failure changes nothing",
+       [](ProgressStep& s) {
+         s.fail();
+         s.succeed();
+       },
+       "Step... failed\n", ""},
+      {"abandoned: no word, only the message", [](ProgressStep& s) { s.abandon("mismatch"); },
+       "Step... ", "mismatch\n"},
+      {"left without a word", [](ProgressStep&) {}, "Step... failed\n", ""},
+      {"detail below the label",
+       [](ProgressStep& s) {
+         s.detail("using tar");
+         s.succeed();
+       },
+       "Step... \n-- using tar\nsucceeded\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureStandardStreams capture(false, false);
+    {
+      ProgressStep step("Step... ");
+      c.body(step);
+    }
+    EXPECT_EQ(capture.out(), c.expectedOut);
+    EXPECT_EQ(capture.err(), c.expectedErr);
+  }
+}
+
+TEST(ProgressStepTest, ExceptionEndsTheLineBeforeTheReport) {
+  CaptureStandardStreams capture(false, false);
+  try {
+    ProgressStep step("Unpacking... ");
+    throw std::runtime_error("disk full");
+  } catch (const std::exception& e) {
+    std::cout << "report: " << e.what() << "\n";
+  }
+  EXPECT_EQ(capture.out(), "Unpacking... failed\nreport: disk full\n");
+}
+
+TEST(ProgressStepTest, MessagesTakeTheirStyleOnStandardError) {
+  CaptureStandardStreams capture(true, true);
+  {
+    ProgressStep step("Step... ");
+    step.fail("careful", warningStyle);
+  }
+  EXPECT_EQ(capture.out(), "Step... \x1b[1m\x1b[31mfailed\n\x1b[0m");
+  EXPECT_EQ(capture.err(), "\x1b[22m\x1b[33mcareful\n\x1b[0m");
+}
+
+TEST(ProgressStepTest, DetailLinesBeforeAndBelowALabel) {
+  CaptureStandardStreams capture(false, false);
+  printDetail("first");
+  printDetail("second", true);
+  EXPECT_EQ(capture.out(), "-- first\n\n-- second\n");
+}
+
+}  // namespace
+}  // namespace zuv
