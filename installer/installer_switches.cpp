@@ -91,25 +91,6 @@ bool reportUnknown(const char* message, const std::string& name) {
   std::cerr << format(gettext(message), name.c_str()) << "\n";
   return false;
 }
-
-bool groupExists(const std::string& name) {
-  try {
-    GroupInfo group(name);
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
-
-bool userExists(const std::string& name) {
-  try {
-    UserInfo user;
-    lookupUser(user, name, true);
-    return true;
-  } catch (const Exception&) {
-    return false;
-  }
-}
 }  // namespace
 
 bool InstallerSwitches::resolveAccounts(const std::string& defaultGroup,

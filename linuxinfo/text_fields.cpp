@@ -12,6 +12,12 @@ namespace {
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+std::string_view trimmedView(std::string_view text) {
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 // One "%zd" conversion starting at `pos`; advances `pos` behind the number.
 bool scanNumber(std::string_view text, size_t& pos, int64_t& value) {
   size_t at = pos;
@@ -51,10 +57,7 @@ std::vector<std::string> splitFields(std::string_view text, char separator, bool
     size_t end = text.find(separator, start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view piece = text.substr(start, end - start);
-    if (trim) {
-      while (!piece.empty() && isSpace(piece.front())) piece.remove_prefix(1);
-      while (!piece.empty() && isSpace(piece.back())) piece.remove_suffix(1);
-    }
+    if (trim) piece = trimmedView(piece);
     if (!piece.empty()) fields.emplace_back(piece);
     start = end + 1;
   }
@@ -85,6 +88,8 @@ int scanDotted(std::string_view text, std::initializer_list<int64_t*> targets) {
   }
   return stored;
 }
+
+std::string trimWhiteSpace(std::string_view text) { return std::string(trimmedView(text)); }
 
 std::string unquote(std::string_view text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {

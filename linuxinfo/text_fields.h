@@ -19,6 +19,9 @@ namespace zuv {
 /// from both ends of each piece. Empty pieces are always dropped.
 std::vector<std::string> splitFields(std::string_view text, char separator, bool trim);
 
+/// `text` without the white space at both of its ends.
+std::string trimWhiteSpace(std::string_view text);
+
 /// Called with the key and the value of one line; returns false to stop reading.
 using KeyValueHandler = std::function<bool(const std::string& key, const std::string& value)>;
 

@@ -187,4 +187,23 @@ std::ostream& operator<<(std::ostream& out, const GroupInfo& group) {
   return out;
 }
 
+bool userExists(const std::string& name) {
+  try {
+    UserInfo user;
+    lookupUser(user, name, true);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool groupExists(const std::string& name) {
+  try {
+    GroupInfo group(name);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
 }  // namespace zuv

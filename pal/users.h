@@ -62,6 +62,11 @@ void lookupGroup(GroupInfo& group, gid_t gid);
 /// Replaces the record by the group called `name`; throws as lookupGroup(GroupInfo&).
 void lookupGroup(GroupInfo& group, const std::string& name);
 
+/// Whether the user database has an entry for `name`; any failure of the lookup counts as none.
+bool userExists(const std::string& name);
+/// Whether the group database has an entry for `name`; any failure of the lookup counts as none.
+bool groupExists(const std::string& name);
+
 /// "User: name (uid)\nGroup: group (gid)\nHome: home\nShell: shell\n".
 std::ostream& operator<<(std::ostream& out, const UserInfo& user);
 /// "Group: name (gid)", then "\nMembers:" and "\n- member" for each member, when there are any.

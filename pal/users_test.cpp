@@ -76,6 +76,14 @@ TEST_F(UsersTest, UnknownUserThrowsNoSuchUser) {
   }
 }
 
+TEST_F(UsersTest, ExistenceTests) {
+  EXPECT_TRUE(userExists("root"));
+  EXPECT_FALSE(userExists("zuv-no-such-user"));
+  EXPECT_FALSE(userExists(""));
+  EXPECT_TRUE(groupExists("root"));
+  EXPECT_FALSE(groupExists("zuv-no-such-group"));
+}
+
 TEST_F(UsersTest, GroupLookupByNameAndGid) {
   GroupInfo byName("root");
   EXPECT_EQ(byName.gid, 0);
