@@ -18,11 +18,13 @@ void applyBuildIdentity(ProductIdentity& identity) {
   build.buildType = "release-speed";
   build.buildLabel = "release-kvr-4-0";
   build.libType = "shared";
-  build.productVersion = "4.00";
+  build.productVersion = buildVersion();
   build.buildRevision = "rev29170";
   build.commitId = "4d1163d342";
   build.setDate(kBuildMoment);
 }
+
+const char* buildVersion() { return "4.00"; }
 
 const char* supportAddress() { return "support@zuv-helpdesk.example"; }
 

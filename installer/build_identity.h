@@ -9,6 +9,9 @@ class ProductIdentity;
 /// build's values; root directory and accounts stay as they are.
 void applyBuildIdentity(ProductIdentity& identity);
 
+/// The product version of this build ("4.00").
+const char* buildVersion();
+
 /// The support e-mail address named in the support hint.
 const char* supportAddress();
 

@@ -9,7 +9,7 @@ apt-get install -y -qq --no-install-recommends \
   libgtest-dev libgmock-dev googletest \
   libtclap-dev libconfig++-dev libelf-dev zlib1g-dev libcap-ng-dev \
   gettext locales \
-  tar gzip coreutils findutils util-linux procps \
+  tar gzip coreutils findutils util-linux procps passwd \
   sudo tmux python3 >/dev/null
 # The tests use real English and German locales.
 for l in en_US.UTF-8 de_DE.UTF-8; do

@@ -41,6 +41,17 @@ expect_rc() {
 expect_stdout() { diff -u - "$out" >"$scratch/diff" || fail "stdout differs:" "$(cat "$scratch/diff")"; }
 expect_stderr() { diff -u - "$err" >"$scratch/diff" || fail "stderr differs:" "$(cat "$scratch/diff")"; }
 
+# expect_parse_error ARGUMENT MESSAGE: the parser rejected the command line
+# the last run got: exit code 1, nothing on stdout, its message and the hint.
+expect_parse_error() {
+  expect_rc 1
+  : | expect_stdout
+  head -n 2 "$err" >"$scratch/first"
+  printf 'PARSE ERROR: %s\n             %s\n' "$1" "$2" |
+    diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
+  expect_stderr_has "For complete USAGE and HELP type: "
+}
+
 expect_stdout_has() { grep -qF -- "$1" "$out" || fail "stdout lacks '$1':" "$(head -c 3000 "$out")"; }
 expect_stderr_has() { grep -qF -- "$1" "$err" || fail "stderr lacks '$1':" "$(head -c 3000 "$err")"; }
 expect_stdout_lacks() { ! grep -qF -- "$1" "$out" || fail "stdout has '$1'"; }

@@ -49,12 +49,7 @@ while IFS='|' read -r args argument message; do
   begin "rejects: $args"
   # shellcheck disable=SC2086
   run "$INSTALLER" $args
-  expect_rc 1
-  : | expect_stdout
-  head -n 2 "$err" >"$scratch/first"
-  printf 'PARSE ERROR: %s\n             %s\n' "$argument" "$message" |
-    diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
-  expect_stderr_has "For complete USAGE and HELP type: "
+  expect_parse_error "$argument" "$message"
 done <<'LIST'
 --user x|Argument: --user|Couldn't find match for argument
 --group x|Argument: --group|Couldn't find match for argument
