@@ -1,12 +1,10 @@
 // app_base.cpp - construction, run loop and default quit handling of programs.
 #include "app/app_base.h"
 
-#include <libintl.h>
 #include <string.h>
 
 #include <iostream>
 
-#include "app/language.h"
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/proc/process_info.h"
@@ -16,6 +14,7 @@ namespace zuv {
 
 namespace {
 AppBase* currentApp = nullptr;
+constexpr const char* kNotSetYet = "not_set_yet";
 
 std::string readStartDirectory() {
   try {
@@ -35,26 +34,27 @@ std::string lastComponent(const char* arg0) {
 }
 }  // namespace
 
-AppBase::TextDomainHolder::TextDomainHolder(const char* name) { useTextDomain(name); }
-
 AppBase::AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndVersion,
-                 unsigned language)
+                 Language language)
     : argc_(argc),
       argv_(argv),
       startDirectory_(readStartDirectory()),
       pal_(true, deferSignalThread, language, this),
-      textDomain_(domain::kTclap),
-      parser_(dgettext(domain::kTclap, "not_set_yet"), ' ', dgettext(domain::kTclap, "not_set_yet"),
-              addHelpAndVersion) {
+      parser_(kNotSetYet, ' ', kNotSetYet, addHelpAndVersion) {
   proc::recordProgramStart(argc > 0 && argv[0] ? argv[0] : "", startDirectory_);
-  parser_.getProgramName() = dgettext(domain::kTclap, "not_set_yet");
+  // The parser's texts are looked up in "tclap", which is the current domain
+  // until a program makes its own current.
+  bindTextDomain(domain::kTclap, true);
+  parser_.getProgramName() = tclapText(kNotSetYet);
+  parser_.getMessage() = tclapText(kNotSetYet);
+  parser_.getVersion() = tclapText(kNotSetYet);
   parser_.setOutput(&output_);
   parser_.setExceptionHandling(true);
   pal_.registerQuitHandler(this);
   if (!addHelpAndVersion) {
     helpVisitor_ = std::make_unique<TCLAP::HelpVisitor>(&parser_, &outputPtr_);
     helpSwitch_ = std::make_unique<TCLAP::SwitchArg>(
-        "h", "help", dgettext(domain::kPal, "Displays usage information and exits."), false,
+        "h", "help", palText("Displays usage information and exits."), false,
         helpVisitor_.get());
     parser_.add(*helpSwitch_);
   }
@@ -71,7 +71,7 @@ AppBase* AppBase::current() { return currentApp; }
 
 void AppBase::quitRequested() {
   std::cerr << "\n"
-            << parser_.getProgramName() << ": " << dgettext(domain::kPal, "Exit request received")
+            << parser_.getProgramName() << ": " << palText("Exit request received")
             << std::endl;
   pal_.setQuitting();
   pal_.exitProcess(3);

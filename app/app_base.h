@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/language.h"
 #include "app/quit_handler.h"
 #include "app/tclap_output.h"
 #include "app/zuv_pal.h"
@@ -20,7 +21,7 @@ namespace zuv {
 
 class AppBase : public IQuitHandler {
  public:
-  AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndVersion, unsigned language);
+  AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndVersion, Language language);
   ~AppBase() override;
   AppBase(const AppBase&) = delete;
   AppBase& operator=(const AppBase&) = delete;
@@ -54,15 +55,10 @@ class AppBase : public IQuitHandler {
   virtual void run() = 0;
 
  private:
-  struct TextDomainHolder {
-    explicit TextDomainHolder(const char* name);
-  };
-
   int argc_;
   char** argv_;
   std::string startDirectory_;
   ZuvPal pal_;
-  TextDomainHolder textDomain_;
   TranslatedOutput output_;
   TCLAP::CmdLineOutput* outputPtr_ = &output_;
   TCLAP::CmdLine parser_;

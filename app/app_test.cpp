@@ -40,7 +40,7 @@ bool endedBy(int status, int signalNumber) {
 /// An application whose run waits until a quit request arrives.
 class WaitingApp : public AppBase {
  public:
-  WaitingApp(int argc, char** argv) : AppBase(argc, argv, false, true, 4) {}
+  WaitingApp(int argc, char** argv) : AppBase(argc, argv, false, true, Language::FromEnvironment) {}
   std::string programDescription() const override { return "waiting test program"; }
   std::string versionText() const override { return "1.0"; }
   void run() override {
@@ -61,15 +61,15 @@ class RecordingHandler : public IQuitHandler {
   char name[] = "app_test_child";
   char* argv[] = {name, nullptr};
   if (role == "throw-std") {
-    ZuvPal pal(true, false, 4, nullptr);
+    ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     throw std::runtime_error("boom");
   }
   if (role == "throw-zuv") {
-    ZuvPal pal(true, false, 4, nullptr);
+    ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     throw RuntimeError("zuv boom");
   }
   if (role == "quit-handler") {
-    ZuvPal pal(true, false, 4, nullptr);
+    ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     RecordingHandler handler;
     pal.registerQuitHandler(&handler);
     kill(getpid(), SIGTERM);  // blocked here: only the signal thread takes it

@@ -1,36 +1,25 @@
-// language.cpp - locale choice, catalogue lookup and text-domain binding.
+// language.cpp - locale choice and catalogue lookup.
 #include "app/language.h"
 
-#include <errno.h>
-#include <libintl.h>
 #include <locale.h>
 #include <sys/stat.h>
 
-#include "pal/errno_map.h"
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
 #include "pal/proc/environment.h"
 #include "pal/proc/process_info.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
 namespace {
-std::string& translations() {
-  static std::string dir;
-  return dir;
-}
-std::string& currentDomain() {
-  static std::string name;
-  return name;
-}
-
-const char* localeName(unsigned language) {
+const char* localeName(Language language) {
   switch (language) {
-    case 0: return "en_US.utf8";
-    case 1: return "de_DE.utf8";
-    case 2: return "fr_FR.utf8";
-    case 3: return "de_AT.utf8";
+    case Language::English: return "en_US.utf8";
+    case Language::German: return "de_DE.utf8";
+    case Language::French: return "fr_FR.utf8";
+    case Language::AustrianGerman: return "de_AT.utf8";
     default: return "";
   }
 }
@@ -46,17 +35,17 @@ bool isDirectory(const std::string& path) {
 }
 }  // namespace
 
-void initLanguage(unsigned language) {
+void initLanguage(Language language) {
   const char* chosen = setlocale(LC_ALL, localeName(language));
-  if (language != 4 && chosen) proc::setEnv("LC_ALL", chosen);
+  if (language != Language::FromEnvironment && chosen) proc::setEnv("LC_ALL", chosen);
   std::string exe;
   try {
     exe = proc::exePath();
   } catch (const Exception&) {
     // Without our own path only ZUV_I18N_DIR can name the catalogues.
   }
-  translations() = findTranslationsDir(exe);
-  bindTextDomain("zuvpal");
+  setTranslationsDir(findTranslationsDir(exe));
+  bindTextDomain(domain::kPal);
 }
 
 std::string findTranslationsDir(const std::string& exe) {
@@ -76,20 +65,5 @@ std::string findTranslationsDir(const std::string& exe) {
   }
   return std::string();
 }
-
-const std::string& translationsDir() { return translations(); }
-
-void bindTextDomain(const char* name) {
-  if (!translations().empty()) bindtextdomain(name, translations().c_str());
-}
-
-void useTextDomain(const std::string& name) {
-  currentDomain() = name;
-  if (translations().empty()) return;
-  bindtextdomain(name.c_str(), translations().c_str());
-  if (!textdomain(name.c_str())) throwErrno();
-}
-
-const std::string& currentTextDomain() { return currentDomain(); }
 
 }  // namespace zuv

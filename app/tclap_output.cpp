@@ -1,7 +1,6 @@
 // tclap_output.cpp - usage, version and error texts of the parser in domain "tclap".
 #include "app/tclap_output.h"
 
-#include <libintl.h>
 
 #include <iostream>
 
@@ -10,34 +9,35 @@
 namespace zuv {
 
 namespace {
-std::string tr(const std::string& text) {
-  return text.empty() ? text : dgettext(domain::kTclap, text.c_str());
+/// `text` translated in "tclap"; the library's texts arrive as strings.
+std::string tclapText(const std::string& text) {
+  return text.empty() ? text : zuv::tclapText(text.c_str());
 }
 }  // namespace
 
 void TranslatedOutput::version(TCLAP::CmdLineInterface& cmd) {
   std::cout << std::endl
-            << cmd.getProgramName() << tr("  version: ") << cmd.getVersion() << std::endl
+            << cmd.getProgramName() << tclapText("  version: ") << cmd.getVersion() << std::endl
             << std::endl;
 }
 
 void TranslatedOutput::usage(TCLAP::CmdLineInterface& cmd) {
-  std::cout << std::endl << tr("USAGE: ") << std::endl << std::endl;
+  std::cout << std::endl << tclapText("USAGE: ") << std::endl << std::endl;
   shortUsage(cmd, std::cout);
-  std::cout << std::endl << std::endl << tr("Where: ") << std::endl << std::endl;
+  std::cout << std::endl << std::endl << tclapText("Where: ") << std::endl << std::endl;
   longUsage(cmd, std::cout);
   std::cout << std::endl;
 }
 
 void TranslatedOutput::failure(TCLAP::CmdLineInterface& cmd, TCLAP::ArgException& e) {
-  std::cerr << tr("PARSE ERROR: ") << tr(e.argId()) << std::endl
-            << "             " << tr(e.error()) << std::endl
+  std::cerr << tclapText("PARSE ERROR: ") << tclapText(e.argId()) << std::endl
+            << "             " << tclapText(e.error()) << std::endl
             << std::endl;
   if (cmd.hasHelpAndVersion()) {
-    std::cerr << tr("Brief USAGE: ") << std::endl;
+    std::cerr << tclapText("Brief USAGE: ") << std::endl;
     shortUsage(cmd, std::cerr);
     std::cerr << std::endl
-              << tr("For complete USAGE and HELP type: ") << std::endl
+              << tclapText("For complete USAGE and HELP type: ") << std::endl
               << "   " << cmd.getProgramName() << " " << TCLAP::Arg::nameStartString() << "help"
               << std::endl
               << std::endl;
@@ -58,7 +58,7 @@ void TranslatedOutput::shortUsage(TCLAP::CmdLineInterface& cmd, std::ostream& os
 void TranslatedOutput::longUsage(TCLAP::CmdLineInterface& cmd, std::ostream& os) const {
   for (TCLAP::Arg* arg : cmd.getArgList()) {
     spacePrint(os, arg->longID(), 75, 3, 3);
-    spacePrint(os, tr(arg->getDescription()), 75, 5, 0);
+    spacePrint(os, tclapText(arg->getDescription()), 75, 5, 0);
     os << std::endl;
   }
   os << std::endl;

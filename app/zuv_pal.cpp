@@ -1,7 +1,6 @@
 // zuv_pal.cpp - platform start-up, quit dispatch and shut-down.
 #include "app/zuv_pal.h"
 
-#include <libintl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -45,7 +44,7 @@ void QuitSignal::notify(int signalNumber, const siginfo_t*) {
   pal_.dispatchQuit();
 }
 
-ZuvPal::ZuvPal(bool quitHandling, bool deferred, unsigned language, AppBase* application)
+ZuvPal::ZuvPal(bool quitHandling, bool deferred, Language language, AppBase* application)
     : mutex_(MutexKind::Plain), application_(application) {
   this->quitHandling = quitHandling;
   this->deferred = deferred;

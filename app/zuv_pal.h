@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "app/language.h"
 #include "app/quit_handler.h"
 #include "pal/signal/handler.h"
 #include "pal/thread/mutex.h"
@@ -45,7 +46,7 @@ struct ZuvPalInit {
 
 class ZuvPal : public ZuvPalInit {
  public:
-  ZuvPal(bool quitHandling, bool deferred, unsigned language, AppBase* application);
+  ZuvPal(bool quitHandling, bool deferred, Language language, AppBase* application);
   ~ZuvPal();
   ZuvPal(const ZuvPal&) = delete;
   ZuvPal& operator=(const ZuvPal&) = delete;

@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "installer/root_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 #include "pal/fs/file.h"
 
 namespace zuv {
@@ -15,7 +15,7 @@ namespace zuv {
 namespace {
 constexpr const char* kSectionName = "zuv";
 
-void complain(const char* message) { std::cerr << tr(message) << "\n"; }
+void complain(const char* message) { std::cerr << installerText(message) << "\n"; }
 }  // namespace
 
 void RootInstaller::findAttachment() {

@@ -4,24 +4,24 @@
 #include "app/console/progress_step.h"
 #include "app/console/text_format.h"
 #include "installer/tar_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
 bool TarInstaller::cleanUp(bool verbose) {
   if (verbose)
-    printDetail(format(tr("cleaning up temporary installation data in %s"), workDir.c_str()));
-  ProgressStep step(tr("Cleaning up temporary files... "));
+    printDetail(format(installerText("cleaning up temporary installation data in %s"), workDir.c_str()));
+  ProgressStep step(installerText("Cleaning up temporary files... "));
   resetTool();
   if (!toolChild.setProgram("rm"))
-    return step.fail(format(tr("Unable to find '%s' for deleting!"), "rm"));
+    return step.fail(format(installerText("Unable to find '%s' for deleting!"), "rm"));
   const std::string tool = toolChild.arguments()[0];
-  if (verbose) step.detail(format(tr("using '%s' for deleting"), tool.c_str()));
-  if (workDir.empty()) return step.fail(tr("Refusing to delete empty path"));
+  if (verbose) step.detail(format(installerText("using '%s' for deleting"), tool.c_str()));
+  if (workDir.empty()) return step.fail(installerText("Refusing to delete empty path"));
   toolChild.arguments().insert(toolChild.arguments().end(), {"-rf", workDir});
   toolChild.start(0);
   if (!toolChild.wait())
-    return step.fail(format(tr("Calling '%s' failed with '%d'"), tool.c_str(),
+    return step.fail(format(installerText("Calling '%s' failed with '%d'"), tool.c_str(),
                             toolChild.exitInfo().exitCode()),
                      warningStyle);
   step.succeed();

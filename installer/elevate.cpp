@@ -6,7 +6,7 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/root_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
@@ -15,9 +15,9 @@ constexpr int kAborted = 3;
 
 const char* promptFor(EscalationTool tool) {
   switch (tool) {
-    case Sudo: return tr("Please enter your credentials");
-    case Su: return tr("Please enter the credentials of the 'root' user");
-    default: return tr("Please provide the required credentials");
+    case Sudo: return installerText("Please enter your credentials");
+    case Su: return installerText("Please enter the credentials of the 'root' user");
+    default: return installerText("Please provide the required credentials");
   }
 }
 }  // namespace
@@ -35,8 +35,8 @@ void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
 
 void RootInstaller::elevate() {
   escalationChild().setWorkingDirectory(packageDir);
-  std::cout << wrapParagraph(tr("To continue installation, root privileges are required.")) << "\n";
-  std::cout << wrapParagraph(format(tr("The '%s' utility will now be called to reinvoke the "
+  std::cout << wrapParagraph(installerText("To continue installation, root privileges are required.")) << "\n";
+  std::cout << wrapParagraph(format(installerText("The '%s' utility will now be called to reinvoke the "
                                    "installation script with elevated rights."),
                                 escalationToolName(chosenTool()).c_str()))
             << "\n\n"
@@ -45,10 +45,10 @@ void RootInstaller::elevate() {
   if (runElevated(promptFor(chosenTool()), status) != 1) return;
   StyleScope style(errorStyle);
   if (WIFSIGNALED(status)) {
-    std::cerr << "\n" << tr("The installation was aborted") << std::endl;
+    std::cerr << "\n" << installerText("The installation was aborted") << std::endl;
   } else if (WIFSTOPPED(status) || WEXITSTATUS(status) != kAborted) {
     int code = WIFSTOPPED(status) ? 255 : WEXITSTATUS(status);
-    std::cerr << "\n" << format(tr("Error running the installer (code=%d)"), code) << "\n";
+    std::cerr << "\n" << format(installerText("Error running the installer (code=%d)"), code) << "\n";
   }
 }
 

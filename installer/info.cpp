@@ -7,7 +7,7 @@
 #include "app/console/yes_no_question.h"
 #include "installer/build_identity.h"
 #include "installer/root_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
@@ -15,12 +15,12 @@ namespace {
 constexpr double kMegabyte = 1048576.0;
 
 void printSize(const char* label, std::size_t size) {
-  std::cout << tr(label) << ": " << size << " bytes (" << size / kMegabyte << " MB)\n";
+  std::cout << installerText(label) << ": " << size << " bytes (" << size / kMegabyte << " MB)\n";
 }
 }  // namespace
 
 void RootInstaller::printInfo() const {
-  std::cout << tr("This is an installation package for") << ":\n\n";
+  std::cout << installerText("This is an installation package for") << ":\n\n";
   productIdentity_.printIdentity(std::cout);
   std::cout << "\n";
   std::ios::fmtflags flags = std::cout.flags();
@@ -31,46 +31,46 @@ void RootInstaller::printInfo() const {
   std::cout.flags(flags);
   std::cout.precision(precision);
   const LinuxInfo& info = linuxInfo();
-  std::cout << "\n" << tr("Environment Information") << ":\n\n";
-  std::cout << tr("Detected Linux Distribution") << ": " << info.distribution;
-  std::cout << "\n" << tr("Detected Linux Version") << ": " << info.description;
-  std::cout << "\n" << tr("Detected Init System") << ": " << info.initSystem;
-  std::cout << "\n" << tr("Tool for gaining root privilege") << ": " << chosenTool() << "\n";
+  std::cout << "\n" << installerText("Environment Information") << ":\n\n";
+  std::cout << installerText("Detected Linux Distribution") << ": " << info.distribution;
+  std::cout << "\n" << installerText("Detected Linux Version") << ": " << info.description;
+  std::cout << "\n" << installerText("Detected Init System") << ": " << info.initSystem;
+  std::cout << "\n" << installerText("Tool for gaining root privilege") << ": " << chosenTool() << "\n";
 }
 
 bool RootInstaller::checkDistribution() const {
   if (linuxInfo().distribution != UnknownDistribution) return true;
   StyleScope style(warningStyle, std::cout);
-  std::cout << tr("Warning: Unable to determine or recognize the running Linux distribution")
+  std::cout << installerText("Warning: Unable to determine or recognize the running Linux distribution")
             << "\n"
-            << tr("Installation may fail or some features may be unavailable") << "\n";
+            << installerText("Installation may fail or some features may be unavailable") << "\n";
   return false;
 }
 
 bool RootInstaller::askUnsupported() const {
   std::cout << "\n";
-  std::cout << wrapParagraph(tr("This ZUV software might not run correctly on this operating system. "
+  std::cout << wrapParagraph(installerText("This ZUV software might not run correctly on this operating system. "
                             "We can't offer support in such cases."))
             << "\n";
   if (batch.isSet()) return true;
-  YesNoQuestion question(tr("Do you want to continue the installation anyway?"), false);
+  YesNoQuestion question(installerText("Do you want to continue the installation anyway?"), false);
   return question.ask();
 }
 
 void RootInstaller::printSupportHint() const {
   StyleScope style(TextStyle{4, true, -1, false, false}, std::cout);
-  std::cout << wrapParagraph(format(tr("If you can't solve the problem on your own you can contact "
+  std::cout << wrapParagraph(format(installerText("If you can't solve the problem on your own you can contact "
                                    "the ZUV support by e-mail at %s. If you do so please don't "
                                    "forget to provide the following information:"),
                                 supportAddress()))
             << "\n\n";
   auto item = [](const std::string& text) { return wrapText(text, 80, 1, "- ", '\n', '\t'); };
-  std::cout << item(format(tr("- the product and its version you're trying to install\n  (see "
+  std::cout << item(format(installerText("- the product and its version you're trying to install\n  (see "
                               "'%s -i')"),
                            argv()[0]))
             << "\n";
-  std::cout << item(tr("- information about the system you're using (see 'uname -a')")) << "\n";
-  std::cout << item(tr("- the complete command line and error output of the installation"))
+  std::cout << item(installerText("- information about the system you're using (see 'uname -a')")) << "\n";
+  std::cout << item(installerText("- the complete command line and error output of the installation"))
             << "\n\n";
 }
 

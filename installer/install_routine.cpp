@@ -7,7 +7,7 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/root_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
 
@@ -30,18 +30,18 @@ struct Outcome {
 };
 
 Outcome outcomeOf(int status) {
-  auto failedWith = [](int code) { return format(tr("The installation failed with code %d"), code); };
+  auto failedWith = [](int code) { return format(installerText("The installation failed with code %d"), code); };
   if (WIFEXITED(status)) {
     int code = WEXITSTATUS(status);
-    if (code == 0) return {tr("Exited installation routine"), -1, false};
-    if (code == kAborted) return {tr("The installation was aborted"), kAborted, false};
+    if (code == 0) return {installerText("Exited installation routine"), -1, false};
+    if (code == kAborted) return {installerText("The installation was aborted"), kAborted, false};
     if (code == 1) return {failedWith(1), 2, true};
     return {failedWith(code), code, true};
   }
   if (WIFSIGNALED(status)) {
-    if (WTERMSIG(status) == SIGINT) return {tr("The installation was aborted"), kAborted, false};
+    if (WTERMSIG(status) == SIGINT) return {installerText("The installation was aborted"), kAborted, false};
     const char* description = strsignal(WTERMSIG(status));
-    return {format(tr("The installation program crashed unexpectedly (%s)"),
+    return {format(installerText("The installation program crashed unexpectedly (%s)"),
                    description ? description : ""),
             -1, true};
   }
@@ -69,7 +69,7 @@ bool RootInstaller::launchInstallRoutine() {
   if (productIdentity_.kind == 0 && desktopUser.isSet())
     arguments.insert(arguments.end(), {"--desktop-user", resolvedDesktopUser_});
 
-  banner("=== " + std::string(tr("Calling installation routine")) + " ===\n\n");
+  banner("=== " + std::string(installerText("Calling installation routine")) + " ===\n\n");
   std::cout << std::flush;
   toolChild.start(0);
   const bool succeeded = toolChild.wait();

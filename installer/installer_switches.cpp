@@ -1,7 +1,6 @@
 // installer_switches.cpp - creation, registration and pass-through of the switches.
 #include "installer/installer_switches.h"
 
-#include <libintl.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -11,18 +10,19 @@
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
+#include "pal/text_domains.h"
 #include "pal/users.h"
 
 namespace zuv {
 
 namespace {
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
-  return TCLAP::SwitchArg(flag, name, gettext(description), false);
+  return TCLAP::SwitchArg(flag, name, installerText(description), false);
 }
 TCLAP::ValueArg<std::string> makeValue(const char* flag, const char* name, const char* description,
                                        const char* valueName) {
-  return TCLAP::ValueArg<std::string>(flag, name, gettext(description), false, "",
-                                      gettext(valueName));
+  return TCLAP::ValueArg<std::string>(flag, name, installerText(description), false, "",
+                                      installerText(valueName));
 }
 }  // namespace
 
@@ -88,7 +88,7 @@ void InstallerSwitches::registerAccountSwitches() {
 namespace {
 bool reportUnknown(const char* message, const std::string& name) {
   StyleScope style(errorStyle);
-  std::cerr << format(gettext(message), name.c_str()) << "\n";
+  std::cerr << format(installerText(message), name.c_str()) << "\n";
   return false;
 }
 }  // namespace

@@ -1,5 +1,4 @@
 // main.cpp - the installer's entry point.
-#include <libintl.h>
 #include <tclap/ArgException.h>
 
 #include <iostream>
@@ -7,11 +6,11 @@
 
 #include "installer/root_installer.h"
 #include "pal/error.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace {
 int reportError(const zuv::Exception& e) {
-  std::cerr << zuv::tr("Error occured") << ":\n" << e.report() << "\n" << std::flush;
+  std::cerr << zuv::installerText("Error occured") << ":\n" << e.report() << "\n" << std::flush;
   return 2;
 }
 }  // namespace
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
     installer.reset();
     return reportError(e);
   } catch (const TCLAP::ArgException& e) {
-    std::cerr << zuv::tr("The command line arguments could not be parsed") << ":\n\n"
+    std::cerr << zuv::installerText("The command line arguments could not be parsed") << ":\n\n"
               << e.what() << "\n"
               << std::flush;
     return 2;

@@ -1,7 +1,6 @@
 // privilege_app.cpp - escalation tool choice and the elevated re-run.
 #include "installer/privilege_app.h"
 
-#include <libintl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,21 +15,17 @@
 
 namespace zuv {
 
-namespace {
-const char* trTux(const char* text) { return dgettext(domain::kTuxinfo, text); }
-
-const LinuxInfo& detectedEnvironment() {
+PrivilegeApp::PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, Language language)
+    : AppBase(argc, argv, false, addHelpAndVersion, language), effectiveUidAtStart_(geteuid()) {
+  // The module binds "tuxinfo" first: the switch descriptions and the texts
+  // of the environment detection are looked up in it.
   initLinuxInfoModule();
-  return LinuxInfo::instance();
+  sudo_.emplace("", "sudo", tuxinfoText("Force use of 'sudo' for gaining root privileges."), false);
+  su_.emplace("", "su", tuxinfoText("Force use of 'su' for gaining root privileges."), false);
+  parser().add(*sudo_);
+  parser().add(*su_);
+  linuxInfo_ = &LinuxInfo::instance();
 }
-}  // namespace
-
-PrivilegeApp::PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, unsigned language)
-    : AppBase(argc, argv, false, addHelpAndVersion, language),
-      sudo_("", "sudo", trTux("Force use of 'sudo' for gaining root privileges."), false),
-      su_("", "su", trTux("Force use of 'su' for gaining root privileges."), false),
-      linuxInfo_((parser().add(sudo_), parser().add(su_), detectedEnvironment())),
-      effectiveUidAtStart_(geteuid()) {}
 
 bool PrivilegeApp::needsElevation() const {
   if (getenv("ZUV_FORCE_NON_ROOT")) return false;
@@ -39,12 +34,12 @@ bool PrivilegeApp::needsElevation() const {
 
 void PrivilegeApp::parseCommandLine() {
   AppBase::parseCommandLine();
-  if (sudo_.isSet())
+  if (sudo_->isSet())
     chosenTool_ = Sudo;
-  else if (su_.isSet())
+  else if (su_->isSet())
     chosenTool_ = Su;
   else
-    chosenTool_ = linuxInfo_.escalationTool;
+    chosenTool_ = linuxInfo_->escalationTool;
 }
 
 void PrivilegeApp::reinvocationArguments(std::vector<std::string>& arguments) {
@@ -55,16 +50,16 @@ void PrivilegeApp::reinvocationArguments(std::vector<std::string>& arguments) {
 
 int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
   if (!needsElevation()) return 0;
-  if (sudo_.isSet() && su_.isSet()) {
+  if (sudo_->isSet() && su_->isSet()) {
     StyleScope style(errorStyle);
-    std::cerr << format(trTux("Cannot use %s and %s override at the same time"), "su", "sudo")
+    std::cerr << format(tuxinfoText("Cannot use %s and %s override at the same time"), "su", "sudo")
               << std::endl;
     setExitCode(2);
     return 2;
   }
   if (escalationToolPath(chosenTool_).empty()) {
     StyleScope style(errorStyle);
-    std::string text = format(trTux("The configured privilege escalation tool '%s' could not be "
+    std::string text = format(tuxinfoText("The configured privilege escalation tool '%s' could not be "
                                     "found on your system.\nPlease check the --su and --sudo "
                                     "switches for selecting an alternative."),
                               escalationToolName(chosenTool_).c_str());
@@ -89,7 +84,7 @@ int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
     return WEXITSTATUS(rawStatus) == 0 ? 0 : 1;
   }
   StyleScope style(errorStyle);
-  std::cerr << trTux("Failed gaining root privileges.") << std::endl;
+  std::cerr << tuxinfoText("Failed gaining root privileges.") << std::endl;
   setExitCode(2);
   return 2;
 }

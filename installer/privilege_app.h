@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,14 @@ namespace zuv {
 
 class PrivilegeApp : public AppBase {
  public:
-  PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, unsigned language);
+  PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, Language language);
 
   /// False when ZUV_FORCE_NON_ROOT is set (any value); else whether the
   /// effective uid at start was not 0.
   bool needsElevation() const;
 
   EscalationTool chosenTool() const { return chosenTool_; }
-  const LinuxInfo& linuxInfo() const { return linuxInfo_; }
+  const LinuxInfo& linuxInfo() const { return *linuxInfo_; }
 
  protected:
   /// Parses, then chooses the escalation tool: --sudo, else --su, else the detected one.
@@ -48,9 +49,9 @@ class PrivilegeApp : public AppBase {
   proc::Child& escalationChild() { return escalationChild_; }
 
  private:
-  TCLAP::SwitchArg sudo_;
-  TCLAP::SwitchArg su_;
-  const LinuxInfo& linuxInfo_;
+  std::optional<TCLAP::SwitchArg> sudo_;
+  std::optional<TCLAP::SwitchArg> su_;
+  const LinuxInfo* linuxInfo_ = nullptr;
   EscalationTool chosenTool_ = UnknownTool;
   uid_t effectiveUidAtStart_;
   proc::Child escalationChild_;

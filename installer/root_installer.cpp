@@ -2,7 +2,6 @@
 #include "installer/root_installer.h"
 
 #include <libelf.h>
-#include <libintl.h>
 #include <sys/stat.h>
 
 #include <iostream>
@@ -10,11 +9,9 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "app/console/title_box.h"
-#include "app/language.h"
 #include "installer/build_identity.h"
 #include "installer/dir_stack.h"
 #include "installer/payload.h"
-#include "installer/texts.h"
 #include "pal/text_domains.h"
 
 namespace zuv {
@@ -24,17 +21,11 @@ constexpr const char* kCodeName = "kvr";
 constexpr const char* kReinvocationMarker = "--reinvoked";
 
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
-  return TCLAP::SwitchArg(flag, name, tr(description), false);
+  return TCLAP::SwitchArg(flag, name, installerText(description), false);
 }
 TCLAP::ValueArg<std::string> makePathValue(const char* flag, const char* name,
                                            const char* description) {
-  return TCLAP::ValueArg<std::string>(flag, name, tr(description), false, "", tr("path"));
-}
-
-/// Binds "zuvaux" before any of its texts is looked up; returns the code name.
-const char* bindAuxDomain() {
-  bindTextDomain(domain::kAux);
-  return kCodeName;
+  return TCLAP::ValueArg<std::string>(flag, name, installerText(description), false, "", installerText("path"));
 }
 }  // namespace
 
@@ -57,7 +48,9 @@ RootInstaller::RootInstaller(int argc, char** argv)
       verify_(makeSwitch("", "verify", "Verify the contained archive data and exit.")),
       noverify_(makeSwitch("", "noverify",
                            "Skip verification (useful if no 'sha256sum' tool is present).")),
-      productIdentity_(bindAuxDomain()) {
+      productIdentity_(kCodeName) {
+  // Questions and child-process errors speak through "zuvaux".
+  bindTextDomain(domain::kAux);
   for (TCLAP::Arg* arg : std::initializer_list<TCLAP::Arg*>{&info_, &unpack_, &tempdir_, &keep_,
                                                             &verify_, &noverify_})
     parser().add(arg);
@@ -75,7 +68,7 @@ void RootInstaller::quitRequested() {
 void RootInstaller::addClArgs() { registerAccountSwitches(); }
 
 std::string RootInstaller::programDescription() const {
-  return format(tr("Installer program for %s"),
+  return format(installerText("Installer program for %s"),
                 fullName(productIdentity_.kind, productIdentity_.build.oemVariant).c_str());
 }
 
@@ -134,7 +127,7 @@ void RootInstaller::run() {
   else
     runInstallRoutine();
   if (keep_.isSet()) {
-    std::cout << format(tr("Temporary installation data will remain in '%s'"), workDir.c_str())
+    std::cout << format(installerText("Temporary installation data will remain in '%s'"), workDir.c_str())
               << "\n";
     return;
   }

@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "installer/root_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
@@ -14,7 +14,7 @@ bool RootInstaller::setup() {
   resolvedGroup_ = accounts.group;
   resolvedUser_ = accounts.user;
   resolvedDesktopUser_ = accounts.desktopUser;
-  if (batch.isSet()) std::cout << tr("Performing an unattended batch installation") << "\n";
+  if (batch.isSet()) std::cout << installerText("Performing an unattended batch installation") << "\n";
   if (unpack_.isSet()) unpack_.getValue() = absolutePath(unpack_.getValue());
   makeDirAbsolute();
   return true;

@@ -11,14 +11,11 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
 namespace {
-/// Language value 4: the locale comes from the environment and is not exported.
-constexpr unsigned kLanguageFromEnvironment = 4;
-
 /// Releases the archive pages that the tool has already consumed, so that the
 /// installer's memory does not grow with the payload. Only whole pages below
 /// `written` are released; they hold archive bytes alone and were never
@@ -46,7 +43,7 @@ class ConsumedPages {
 }  // namespace
 
 TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize)
-    : PrivilegeApp(argc, argv, true, kLanguageFromEnvironment), tarData_(tarData), tarSize_(tarSize) {
+    : PrivilegeApp(argc, argv, true, Language::FromEnvironment), tarData_(tarData), tarSize_(tarSize) {
   prepareTranslations();
 }
 

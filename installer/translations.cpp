@@ -10,10 +10,9 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
-#include "app/language.h"
 #include "pal/error.h"
 #include "installer/tar_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 #include "pal/fs/locations.h"
 #include "pal/proc/environment.h"
 
@@ -31,7 +30,7 @@ void warnEnglishOnly() {
 void TarInstaller::prepareTranslations() {
   std::string given;
   if (proc::getEnv("ZUV_I18N_DIR", given)) {
-    useTextDomain("installer");
+    bindTextDomain(domain::kInstaller, true);
     return;
   }
   bool extracted = false;
@@ -58,7 +57,7 @@ void TarInstaller::prepareTranslations() {
   toolChild.wait();
   if (!removeTranslations()) {
     StyleScope style(errorStyle);
-    std::cerr << format(tr("Couldn't delete tmp dir %s"), i18nDir_.c_str()) << "\n";
+    std::cerr << format(installerText("Couldn't delete tmp dir %s"), i18nDir_.c_str()) << "\n";
   }
   pal().exitProcess(toolChild.exitInfo().exitCode());
 }

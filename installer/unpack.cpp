@@ -8,7 +8,7 @@
 #include "app/console/text_format.h"
 #include "pal/error.h"
 #include "installer/tar_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 #include "pal/fs/dir.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/locations.h"
@@ -30,17 +30,17 @@ bool TarInstaller::checkTargetDirectory(bool verbose, ProgressStep& step) {
   try {
     fs::statPath(workDir, status, true);
   } catch (const NoSuchFileError&) {
-    if (verbose) step.detail(format(tr("creating directory '%s'"), workDir.c_str()));
+    if (verbose) step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
     try {
       fs::makeDirs(workDir);
     } catch (const Exception& e) {
-      return step.fail(std::string(tr("Error creating the temporary directory:")) + "\n" + e.what());
+      return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
     }
     return true;
   }
   if (S_ISDIR(status.st_mode)) {
     if (isEmptyDirectory(workDir)) return true;
-    return step.fail(format(tr("The given path '%s' already contains data. Refusing to unpack "
+    return step.fail(format(installerText("The given path '%s' already contains data. Refusing to unpack "
                                "data into non-empty directory."),
                             workDir.c_str()),
                      warningStyle);
@@ -49,7 +49,7 @@ bool TarInstaller::checkTargetDirectory(bool verbose, ProgressStep& step) {
   // Intended: the working directory goes to standard output ahead of the message.
   StyleScope style(warningStyle);
   std::cout << fs::currentDir() << std::endl;
-  std::cerr << format(tr("The given path '%s' is already existing but not a directory"),
+  std::cerr << format(installerText("The given path '%s' is already existing but not a directory"),
                       workDir.c_str())
             << "\n";
   return false;
@@ -68,15 +68,15 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     fs::makeTempDir(workDir);
   }
   if (options.verbose)
-    printDetail(format(tr("extracting temporary installation data into '%s'"), workDir.c_str()),
+    printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.c_str()),
                 true);
-  ProgressStep step(tr("Unpacking installation data... "));
+  ProgressStep step(installerText("Unpacking installation data... "));
   if (!checkTargetDirectory(options.verbose, step)) return false;
   const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
-  if (!findTar()) return step.fail(format(tr("Unable to find the '%s' utility"), "tar"));
+  if (!findTar()) return step.fail(format(installerText("Unable to find the '%s' utility"), "tar"));
   const std::string tool = toolChild.arguments()[0];
   if (options.verbose)
-    step.detail(format(tr("using '%s' for unpacking installation data"), tool.c_str()));
+    step.detail(format(installerText("using '%s' for unpacking installation data"), tool.c_str()));
 
   toolChild.setWorkingDirectory(workDir);
   toolChild.arguments().push_back("xz");
@@ -85,11 +85,11 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     feedArchive(0);
   } catch (const Exception& e) {
     // Reported, then tar is still waited for: its own end is the step's result.
-    step.fail(format(tr("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +
+    step.fail(format(installerText("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +
               e.what());
   }
   if (!toolChild.wait())
-    return step.fail(format(tr("Error unpacking the contained tarball. '%s' exited with '%d'."),
+    return step.fail(format(installerText("Error unpacking the contained tarball. '%s' exited with '%d'."),
                             tool.c_str(), toolChild.exitInfo().exitCode()));
 
   fs::Dir entries;
@@ -97,7 +97,7 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   std::string entry;
   while (entries.next()) {
     if (!entry.empty())
-      return step.fail(format(tr("More than one directory entries in %s."), workDir.c_str()));
+      return step.fail(format(installerText("More than one directory entries in %s."), workDir.c_str()));
     entry = entries.name();
   }
   packageDir = workDir + "/" + entry;

@@ -6,7 +6,7 @@
 #include "app/console/progress_step.h"
 #include "app/console/text_format.h"
 #include "installer/tar_installer.h"
-#include "installer/texts.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
@@ -44,10 +44,10 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
   resetTool();
   const bool found = toolChild.setProgram("sha256sum");
   const std::string tool = toolChild.arguments()[0];
-  if (found && verbose) printDetail(format(tr("using '%s' for checksumming"), tool.c_str()));
-  ProgressStep step(tr("Verifying contained installation data... "));
+  if (found && verbose) printDetail(format(installerText("using '%s' for checksumming"), tool.c_str()));
+  ProgressStep step(installerText("Verifying contained installation data... "));
   if (!found)
-    return step.fail(format(tr("Cannot verify data, because the '%s' program wasn't found on "
+    return step.fail(format(installerText("Cannot verify data, because the '%s' program wasn't found on "
                                "this system"),
                             "sha256sum"),
                      warningStyle);
@@ -55,17 +55,17 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
   feedArchive(proc::StdoutPipe);
   char output[512];
   const std::size_t length = toolChild.read(output, sizeof output, true, true);
-  if (!toolChild.wait()) return step.fail(format(tr("Running '%s' failed"), tool.c_str()));
+  if (!toolChild.wait()) return step.fail(format(installerText("Running '%s' failed"), tool.c_str()));
   const std::vector<std::string> parts = splitAtBlanks(std::string(output, length));
   const std::size_t digestLength = parts.empty() ? 0 : parts[0].size();
   if (digestLength != kDigestHexLength)
-    return step.fail(format(tr("Hash value obtained from '%s' has got an unexpected length: %zd "
+    return step.fail(format(installerText("Hash value obtained from '%s' has got an unexpected length: %zd "
                                "instead of %zd"),
                             tool.c_str(), static_cast<ssize_t>(digestLength),
                             static_cast<ssize_t>(kDigestHexLength)));
   // Intended: a mismatch is reported without the failure word on standard output.
   if (!digestMatches(parts[0], recordedHash))
-    return step.abandon(tr("The computed hash value doesn't match the recorded hash value"));
+    return step.abandon(installerText("The computed hash value doesn't match the recorded hash value"));
   step.succeed();
   return true;
 }

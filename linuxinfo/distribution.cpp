@@ -1,7 +1,6 @@
 // distribution.cpp - display texts of the distributions.
 #include "linuxinfo/distribution.h"
 
-#include <libintl.h>
 
 #include <ostream>
 
@@ -22,7 +21,7 @@ std::string distributionName(Distribution distribution) {
     case Sled: return "SUSE Linux Enterprise Desktop";
     case LinuxMint: return "Linux Mint";
     case AmazonLinux: return "Amazon Linux";
-    default: return dgettext(domain::kTuxinfo, "Unknown");
+    default: return tuxinfoText("Unknown");
   }
 }
 

@@ -1,7 +1,6 @@
 // escalation_tool.cpp - texts, paths and the choice of su or sudo.
 #include "linuxinfo/escalation_tool.h"
 
-#include <libintl.h>
 
 #include <ostream>
 
@@ -29,7 +28,7 @@ std::string escalationToolName(EscalationTool tool) {
   switch (tool) {
     case Su: return "su";
     case Sudo: return "sudo";
-    default: return dgettext(domain::kTuxinfo, "unknown escalation tool");
+    default: return tuxinfoText("unknown escalation tool");
   }
 }
 

@@ -38,7 +38,8 @@ std::string escalationToolPath(EscalationTool tool);
 /// Sets suPath() and sudoPath() from PATH lookups of "su" and "sudo".
 void lookUpToolPaths();
 
-/// Binds text domain "tuxinfo" to translationsDir(), then lookUpToolPaths().
+/// Binds text domain "tuxinfo" (bindTextDomain: not to an empty directory),
+/// then lookUpToolPaths().
 /// Call once at start, before the first LinuxInfo::instance().
 void initLinuxInfoModule();
 

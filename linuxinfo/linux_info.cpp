@@ -1,7 +1,6 @@
 // linux_info.cpp - the one-time detection of the Linux environment.
 #include "linuxinfo/linux_info.h"
 
-#include <libintl.h>
 
 #include <iostream>
 
@@ -31,7 +30,7 @@ void detect(LinuxInfo& info, const std::string& root, std::ostream& errors) {
   try {
     detectSteps(info, root);
   } catch (const Exception& error) {
-    errors << dgettext(domain::kTuxinfo, "Failed to get distro information:\n") << error.report() << "\n";
+    errors << tuxinfoText("Failed to get distro information:\n") << error.report() << "\n";
     errors.flush();
   }
 }

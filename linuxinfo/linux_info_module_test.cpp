@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "app/language.h"
+#include "pal/text_domains.h"
 #include "linuxinfo/distribution.h"
 #include "linuxinfo/escalation_tool.h"
 #include "linuxinfo/test_tree.h"
@@ -29,7 +30,7 @@ TEST(InitLinuxInfoModule, BindsCatalogueAndLooksUpTools) {
   std::string unknown;
   {
     ScopedEnv language("LANGUAGE", "xx");
-    initLanguage(4);
+    initLanguage(Language::FromEnvironment);
     {
       ScopedEnv path("PATH", tree.path("bin"));
       initLinuxInfoModule();

@@ -1,7 +1,6 @@
 // report.cpp - the version text and the five-line environment report.
 #include "linuxinfo/report.h"
 
-#include <libintl.h>
 
 #include <ostream>
 
@@ -28,12 +27,12 @@ std::string versionText(const LinuxInfo& info) {
 }
 
 std::ostream& writeReport(std::ostream& out, const LinuxInfo& info) {
-  writeLine(out, dgettext(domain::kTuxinfo, "Distribution name: %s"), distributionName(info.distribution));
+  writeLine(out, tuxinfoText("Distribution name: %s"), distributionName(info.distribution));
   const std::string version = versionText(info);
-  if (!version.empty()) writeLine(out, dgettext(domain::kTuxinfo, "Version: %s"), version);
-  if (!info.codename.empty()) writeLine(out, dgettext(domain::kTuxinfo, "Codename: %s"), info.codename);
-  writeLine(out, dgettext(domain::kTuxinfo, "Init system: %s"), initSystemName(info.initSystem));
-  writeLine(out, dgettext(domain::kTuxinfo, "Escalation tool: %s"), escalationToolName(info.escalationTool));
+  if (!version.empty()) writeLine(out, tuxinfoText("Version: %s"), version);
+  if (!info.codename.empty()) writeLine(out, tuxinfoText("Codename: %s"), info.codename);
+  writeLine(out, tuxinfoText("Init system: %s"), initSystemName(info.initSystem));
+  writeLine(out, tuxinfoText("Escalation tool: %s"), escalationToolName(info.escalationTool));
   return out;
 }
 

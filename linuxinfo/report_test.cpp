@@ -2,13 +2,13 @@
 #include "linuxinfo/report.h"
 
 #include <gtest/gtest.h>
-#include <libintl.h>
 #include <locale.h>
 #include <stdlib.h>
 
 #include <sstream>
 
 #include "linuxinfo/test_tree.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 namespace {
@@ -98,7 +98,8 @@ TEST(WriteReport, TranslatesLabelsButNotNames) {
   {
     testing::ScopedEnv language("LANGUAGE", "xx");
     ASSERT_NE(::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-    ::bindtextdomain("tuxinfo", i18n.c_str());
+    setTranslationsDir(i18n);
+    bindTextDomain(domain::kTuxinfo);
     ubuntu = report(record(Ubuntu, 0, 0, 0, "", Systemd, UnknownTool));
     unknown = report(LinuxInfo{});
   }

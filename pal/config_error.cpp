@@ -1,6 +1,5 @@
 // config_error.cpp - ConfigError, the one exception that knows libconfig.
 #include <libconfig.h++>
-#include <libintl.h>
 
 #include "pal/error.h"
 #include "pal/text_domains.h"
@@ -11,7 +10,7 @@ namespace {
 std::string configText(const std::string& name, const libconfig::ParseException& error) {
   const char* file = error.getFile();
   const char* text = error.getError();
-  return dgettext(domain::kTuxinfo, "Config Error: ") + name + ": " + (file ? file : "") + ":" +
+  return tuxinfoText("Config Error: ") + name + ": " + (file ? file : "") + ":" +
          std::to_string(error.getLine()) + " - " + (text ? text : "");
 }
 }  // namespace

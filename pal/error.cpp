@@ -1,7 +1,6 @@
 // error.cpp - texts and chains of the exception tree.
 #include "pal/error.h"
 
-#include <libintl.h>
 #include <string.h>
 
 #include "pal/text_domains.h"
@@ -58,7 +57,7 @@ std::string Exception::report() const {
 }
 
 UsageError::UsageError(const std::string& text)
-    : Exception(dgettext(domain::kPal, "Usage error: ") + text) {}
+    : Exception(palText("Usage error: ") + text) {}
 
 RuntimeError::RuntimeError(const std::string& text) : Exception(text) {}
 
@@ -66,7 +65,7 @@ RuntimeError::RuntimeError(const std::string& text, const Exception& cause)
     : Exception(text, cause) {}
 
 ParseError::ParseError(const std::string& input, const std::string& reason)
-    : Exception(dgettext(domain::kPal, "Parse error: Couldn't parse '") + input + "': " + reason),
+    : Exception(palText("Parse error: Couldn't parse '") + input + "': " + reason),
       input_(input) {}
 
 OsError::OsError(int errorNumber) : Exception(std::string()), errorNumber_(errorNumber) {}
@@ -79,7 +78,7 @@ std::string OsError::describe() const {
 }
 
 FsError::FsError(const std::string& location, int errorNumber)
-    : Exception(dgettext(domain::kPal, "File system error at location: ") + ("\"" + location + "\"")),
+    : Exception(palText("File system error at location: ") + ("\"" + location + "\"")),
       os_(errorNumber),
       location_(location) {}
 

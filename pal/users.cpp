@@ -3,7 +3,6 @@
 
 #include <errno.h>
 #include <grp.h>
-#include <libintl.h>
 #include <nss.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -81,7 +80,7 @@ void completeGroupName(UserInfo& user) {
       [&](const group& g) { user.groupName = g.gr_name ? g.gr_name : ""; });
 }
 
-[[noreturn]] void throwNoSuchUser() { throw RuntimeError(dgettext(domain::kPal, "No such user")); }
+[[noreturn]] void throwNoSuchUser() { throw RuntimeError(palText("No such user")); }
 
 UserInfo processUser(uid_t uid, gid_t gid) {
   UserInfo user;
@@ -154,7 +153,7 @@ void lookupGroup(GroupInfo& record) {
         kGroupBuffer, [&](group* g, char* b, size_t n, group** r) { return getgrgid_r(gid, g, b, n, r); },
         take);
   }
-  if (!found) throw RuntimeError(dgettext(domain::kPal, "no matching group"));
+  if (!found) throw RuntimeError(palText("no matching group"));
 }
 
 void lookupGroup(GroupInfo& group, gid_t gid) {

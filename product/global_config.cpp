@@ -1,7 +1,6 @@
 // global_config.cpp - the path of the global file, reading it and loading one product.
 #include "product/global_config.h"
 
-#include <libintl.h>
 
 #include <cstdio>
 #include <iostream>
@@ -53,8 +52,7 @@ bool readGlobalConfig(libconfig::Config& document) {
     return false;
   } catch (const libconfig::ParseException& error) {
     throw ConfigError(
-        formatWithPath(dgettext(domain::kTuxinfo,
-                                "The global product configuration file '%s' contains errors:"),
+        formatWithPath(tuxinfoText("The global product configuration file '%s' contains errors:"),
                        path),
         error);
   }
@@ -71,8 +69,7 @@ bool loadGlobalConfig(ProductIdentity& identity) {
   const libconfig::Setting& product = top[section.c_str()];
 
   if (!product.lookupValue("root", identity.rootDir)) {
-    std::cerr << dgettext(domain::kTuxinfo,
-                          "Strange product section in global configuration file. Missing root "
+    std::cerr << tuxinfoText("Strange product section in global configuration file. Missing root "
                           "setting.")
               << '\n';
     return false;

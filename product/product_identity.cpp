@@ -1,8 +1,6 @@
 // product_identity.cpp - construction, printing and the package information file.
 #include "product/product_identity.h"
 
-#include <libintl.h>
-
 #include <ostream>
 #include <sstream>
 
@@ -15,10 +13,9 @@ namespace zuv {
 
 namespace {
 
-const char* tr(const char* text) { return dgettext(domain::kTuxinfo, text); }
 
 void row(std::ostream& out, const char* label, const std::string& value) {
-  out << tr(label) << ": " << value;
+  out << tuxinfoText(label) << ": " << value;
 }
 
 std::string formatDate(const std::tm& date) {
@@ -33,7 +30,7 @@ std::string formatDate(const std::tm& date) {
 
 ProductIdentity::ProductIdentity(const std::string& codeName) {
   const std::optional<ProductKind> found = kindFromCodeName(codeName);
-  if (!found) throw RuntimeError(std::string(tr("Invalid product code name")) + ": " + codeName);
+  if (!found) throw RuntimeError(std::string(tuxinfoText("Invalid product code name")) + ": " + codeName);
   kind = *found;
   loadGlobalConfig(*this);
 }

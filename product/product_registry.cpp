@@ -1,7 +1,6 @@
 // product_registry.cpp - the registry table and the code-name lookup.
 #include "product/product_registry.h"
 
-#include <libintl.h>
 
 #include <array>
 #include <map>
@@ -71,17 +70,17 @@ const CodeNameTable& codeNameTable() {
 
 std::string codeName(ProductKind kind) {
   const Entry* entry = entryOf(kind);
-  return entry ? entry->codeName : dgettext(domain::kTuxinfo, "invalid");
+  return entry ? entry->codeName : tuxinfoText("invalid");
 }
 
 std::string sectionName(ProductKind kind) {
   const Entry* entry = entryOf(kind);
-  return entry ? entry->sectionName : dgettext(domain::kTuxinfo, "unknown");
+  return entry ? entry->sectionName : tuxinfoText("unknown");
 }
 
 std::string fullName(ProductKind kind, const std::string& oemVariant) {
   const Entry* entry = entryOf(kind);
-  if (!entry) return dgettext(domain::kTuxinfo, "ZUV Invalid Product");
+  if (!entry) return tuxinfoText("ZUV Invalid Product");
   if (kind == kGateway && oemVariant == kGatewayOemVariant) return kGatewayOemFullName;
   return entry->fullName;
 }

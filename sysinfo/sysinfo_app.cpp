@@ -1,7 +1,6 @@
 // sysinfo_app.cpp - the commands of zuv-sysinfo.
 #include "sysinfo/sysinfo_app.h"
 
-#include <libintl.h>
 
 #include <iostream>
 #include <memory>
@@ -25,7 +24,7 @@ namespace {
 
 constexpr unsigned kLanguageFromEnvironment = 4;
 
-const char* trTux(const char* text) { return dgettext(domain::kTuxinfo, text); }
+const char* trTux(const char* text) { return tuxinfoText(text); }
 
 std::vector<std::string> commandNames() { return {"report", "packages", "kernel-config", "capabilities"}; }
 

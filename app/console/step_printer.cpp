@@ -1,7 +1,6 @@
 // step_printer.cpp - "succeeded" and "failed" at the end of a progress line.
 #include "app/console/step_printer.h"
 
-#include <libintl.h>
 
 #include <iostream>
 
@@ -24,11 +23,11 @@ void printStepWord(const StyleScope& style, const char* word, bool leadingBlank,
 }  // namespace
 
 void printSucceeded(bool leadingBlank, bool extraLineBreak) {
-  printStepWord(successStyle, dgettext(domain::kTuxinfo, "succeeded"), leadingBlank, extraLineBreak);
+  printStepWord(successStyle, tuxinfoText("succeeded"), leadingBlank, extraLineBreak);
 }
 
 void printFailed(bool leadingBlank, bool extraLineBreak) {
-  printStepWord(errorStyle, dgettext(domain::kTuxinfo, "failed"), leadingBlank, extraLineBreak);
+  printStepWord(errorStyle, tuxinfoText("failed"), leadingBlank, extraLineBreak);
 }
 
 }  // namespace zuv

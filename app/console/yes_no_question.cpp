@@ -1,7 +1,6 @@
 // yes_no_question.cpp - the yes/no question and its rpmatch checker.
 #include "app/console/yes_no_question.h"
 
-#include <libintl.h>
 #include <stdlib.h>
 
 #include <memory>
@@ -20,13 +19,13 @@ bool YesNoAnswerChecker::check(std::ostream&, std::string& answer) { return affi
 
 YesNoQuestion::YesNoQuestion(const std::string& question, bool offerAll, std::istream* input, std::ostream* output)
     : Questioner(input, output) {
-  const std::string yesWord = dgettext(domain::kAux, "yes");
-  const std::string yWord = dgettext(domain::kAux, "y");
-  std::vector<std::string> offered{yesWord, yWord, dgettext(domain::kAux, "no"), dgettext(domain::kAux, "n")};
+  const std::string yesWord = auxText("yes");
+  const std::string yWord = auxText("y");
+  std::vector<std::string> offered{yesWord, yWord, auxText("no"), auxText("n")};
   yesWords_ = {yesWord, yWord};
   if (offerAll) {
-    const std::string allWord = dgettext(domain::kAux, "all");
-    const std::string aWord = dgettext(domain::kAux, "a");
+    const std::string allWord = auxText("all");
+    const std::string aWord = auxText("a");
     offered.push_back(allWord);
     offered.push_back(aWord);
     allWords_ = {allWord, aWord};

@@ -4,7 +4,7 @@
 // are none of them are judged by rpmatch of the current locale. Nothing here
 // throws except std::bad_alloc.
 //
-//   YesNoQuestion question(gettext("Do you want to continue?"), false);
+//   YesNoQuestion question(installerText("Do you want to continue?"), false);
 //   if (!question.ask()) return false;
 #pragma once
 

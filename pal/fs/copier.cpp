@@ -1,7 +1,6 @@
 // copier.cpp - fs::Copier: data in buffer-sized pieces, then owner and mode.
 #include "pal/fs/copier.h"
 
-#include <libintl.h>
 #include <sys/stat.h>
 
 #include "pal/error.h"
@@ -13,7 +12,7 @@ namespace zuv::fs {
 namespace {
 
 [[noreturn]] void throwBadBuffer() {
-  throw UsageError(dgettext(domain::kPal, "bad buffer passed to Copier instance"));
+  throw UsageError(palText("bad buffer passed to Copier instance"));
 }
 
 // Runs `work`, then closes `file`, a handle this copier opened. When `work`
@@ -41,7 +40,7 @@ void refuseSameFile(const File& source, const std::string& destination) {
   if (!exists(destination)) return;
   statPath(destination, out);
   if (in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-    throw UsageError(dgettext(domain::kPal, "Copier: source and destination are the same file"));
+    throw UsageError(palText("Copier: source and destination are the same file"));
 }
 
 }  // namespace

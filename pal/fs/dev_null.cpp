@@ -1,7 +1,6 @@
 // dev_null.cpp - the two platform handles on "/dev/null".
 #include "pal/fs/dev_null.h"
 
-#include <libintl.h>
 
 #include "pal/error.h"
 #include "pal/text_domains.h"
@@ -20,7 +19,7 @@ File& outHandle() {
 }
 
 File& openHandle(File& file) {
-  if (!file.isOpen()) throw UsageError(dgettext(domain::kPal, "The /dev/null handles are not open"));
+  if (!file.isOpen()) throw UsageError(palText("The /dev/null handles are not open"));
   return file;
 }
 

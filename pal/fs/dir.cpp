@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +28,7 @@ Dir::~Dir() {
     close();
   } catch (const std::exception& e) {
     try {
-      std::cerr << dgettext(domain::kPal, "Error closing directory:\n\n") << e.what() << "\n";
+      std::cerr << palText("Error closing directory:\n\n") << e.what() << "\n";
     } catch (...) {
     }
   }
@@ -57,7 +56,7 @@ void Dir::open(const std::string& path) {
 }
 
 bool Dir::next() {
-  if (!stream_) throw UsageError(dgettext(domain::kPal, "No directory is open"));
+  if (!stream_) throw UsageError(palText("No directory is open"));
   for (;;) {
     errno = 0;
     dirent* entry = ::readdir(asDir(stream_));
@@ -73,19 +72,19 @@ bool Dir::next() {
 }
 
 void Dir::statEntry(struct ::stat& record, bool followLinks) const {
-  if (!stream_ || name_.empty()) throw UsageError(dgettext(domain::kPal, "No valid dir or dir entry selected"));
+  if (!stream_ || name_.empty()) throw UsageError(palText("No valid dir or dir entry selected"));
   if (::fstatat(fd_, name_.c_str(), &record, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return;
   if (errno == ENOENT) throwFsError(FsOp::Stat, name_, errno);
   throwErrno();
 }
 
 void Dir::statSelf(struct ::stat& record) const {
-  if (!stream_) throw UsageError(dgettext(domain::kPal, "No directory is open"));
+  if (!stream_) throw UsageError(palText("No directory is open"));
   if (::fstat(fd_, &record) != 0) throwErrno();
 }
 
 void Dir::openEntry(Dir& other) const {
-  if (!stream_ || name_.empty()) throw UsageError(dgettext(domain::kPal, "The Dir object is invalid"));
+  if (!stream_ || name_.empty()) throw UsageError(palText("The Dir object is invalid"));
   other.close();
   // O_DIRECTORY: an entry that is no directory (a FIFO above all, which would
   // block the open) fails at once with ENOTDIR.

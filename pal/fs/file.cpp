@@ -3,7 +3,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +58,7 @@ void File::closeReporting() noexcept {
     File::close();
   } catch (const std::exception& e) {
     try {
-      std::cerr << dgettext(domain::kPal, "Error closing file:\n\n") << e.what() << "\n";
+      std::cerr << palText("Error closing file:\n\n") << e.what() << "\n";
     } catch (...) {
     }
   }
@@ -112,7 +111,7 @@ void File::stat(struct ::stat& record) const {
 }
 
 void File::setAttributes(const FileAttributes& attributes) {
-  if (fd_ == -1) throw UsageError(dgettext(domain::kPal, "no file opened"));
+  if (fd_ == -1) throw UsageError(palText("no file opened"));
   std::string location = path_.empty() ? detail::descriptorLocation(fd_) : path_;
   // Owner first: chown clears the set-id bits that the mode may ask for.
   if (attributes.hasOwner()) detail::setOwner(fd_, attributes, location);

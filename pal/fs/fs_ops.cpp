@@ -2,7 +2,6 @@
 #include "pal/fs/fs_ops.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -178,7 +177,7 @@ std::string expandPath(const std::string& path) {
     try {
       input = splitPath(currentDir());
     } catch (const Exception& e) {
-      throw RuntimeError(dgettext(domain::kPal, "can't expand path, because CWD doesn't exist"), e);
+      throw RuntimeError(palText("can't expand path, because CWD doesn't exist"), e);
     }
   }
   for (std::string& component : splitPath(path)) input.push_back(std::move(component));

@@ -2,7 +2,6 @@
 #include "pal/fs/lock.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <sys/file.h>
 
 #include <iostream>
@@ -15,7 +14,7 @@
 namespace zuv::fs {
 
 Lock::Lock(const File& file) : fd_(file.fd()) {
-  if (fd_ == -1) throw UsageError(dgettext(domain::kPal, "assigned fs::Lock an invalid file"));
+  if (fd_ == -1) throw UsageError(palText("assigned fs::Lock an invalid file"));
 }
 
 Lock::~Lock() {
@@ -24,7 +23,7 @@ Lock::~Lock() {
     unlock();
   } catch (const std::exception& e) {
     try {
-      std::cerr << dgettext(domain::kPal, "Exception caught while destroying file lock:\n") << e.what() << "\n";
+      std::cerr << palText("Exception caught while destroying file lock:\n") << e.what() << "\n";
     } catch (...) {
     }
   }

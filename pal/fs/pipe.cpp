@@ -3,7 +3,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -50,7 +49,7 @@ Pipe::~Pipe() { closeBoth(); }
 void Pipe::closeBoth() noexcept {
   if (read_ == -1 && write_ == -1) return;
   try {
-    std::cerr << UsageError(dgettext(domain::kPal, "One or both Pipe FDs weren't closed")).what() << "\n";
+    std::cerr << UsageError(palText("One or both Pipe FDs weren't closed")).what() << "\n";
   } catch (...) {
   }
   // Errors of close are of no use here: the descriptors are released either way.

@@ -2,7 +2,6 @@
 #include "pal/fs/stream_file.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <unistd.h>
 
 #include "pal/errno_map.h"
@@ -38,7 +37,7 @@ bool StreamFile::sync() {
 
 void StreamFile::adopt(Pipe& pipe, bool readEnd) {
   if ((readEnd ? pipe.readFd() : pipe.writeFd()) == -1)
-    throw UsageError(dgettext(domain::kPal, "bad pipe end passed"));
+    throw UsageError(palText("bad pipe end passed"));
   close();
   adoptDescriptor(readEnd ? pipe.releaseRead() : pipe.releaseWrite());
 }

@@ -1,7 +1,6 @@
 // text_file_reader.cpp - reads a text file line by line and filters the lines.
 #include "pal/fs/text_file_reader.h"
 
-#include <libintl.h>
 
 #include <algorithm>
 
@@ -26,7 +25,7 @@ void TextFileReader::open(const std::string& path) {
 }
 
 const std::vector<std::string>& TextFileReader::grep(const std::string& text, bool caseSensitive) {
-  if (!file_.isOpen()) throw UsageError(dgettext(domain::kAux, "no open file"));
+  if (!file_.isOpen()) throw UsageError(auxText("no open file"));
   file_.seek(0, 0);
   std::string content;
   char buffer[8192];

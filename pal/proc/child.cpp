@@ -3,7 +3,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -69,7 +68,7 @@ void Child::start(CreationDisposition disposition) {
     throw UsageError("Unsupported CreationDisposition");
   }
   if (arguments_.empty() || arguments_[0].empty()) throw UsageError("No executable specified");
-  if (isPresent()) throw UsageError(dgettext(domain::kAux, "A child is still present"));
+  if (isPresent()) throw UsageError(auxText("A child is still present"));
   // The descriptors keep close-on-exec here: clearing it in this process would
   // leak them into every later child. The new process clears its own copies.
   checkDescriptor(stdoutFd_);

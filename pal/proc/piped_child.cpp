@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <errno.h>
 #include <fcntl.h>
-#include <libintl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -45,7 +44,7 @@ std::string formatted(const std::string& fallback, const char* format, Arguments
 }
 
 std::string formatFailure(const std::string& commandLine, int code) {
-  return formatted(commandLine, dgettext(domain::kAux, "'%1$s' failed (%2$d):"), commandLine.c_str(), code);
+  return formatted(commandLine, auxText("'%1$s' failed (%2$d):"), commandLine.c_str(), code);
 }
 
 void setArgumentZero(std::vector<std::string>& arguments, const std::string& program) {
@@ -99,7 +98,7 @@ bool PipedChild::setProgram(const std::string& name, bool mustExist) {
   const std::string base = fs::baseName(name);
   if (setProgram(base)) return true;
   if (!mustExist) return false;
-  const char* format = dgettext(domain::kAux, "Couldn't find the '%s' program");
+  const char* format = auxText("Couldn't find the '%s' program");
   throw RuntimeError(formatted(format, format, base.c_str()));
 }
 
@@ -110,7 +109,7 @@ void PipedChild::closeStreams() {
 }
 
 void PipedChild::start(unsigned flags) {
-  if (isPresent()) throw UsageError(dgettext(domain::kAux, "A child is still present"));
+  if (isPresent()) throw UsageError(auxText("A child is still present"));
   closeStreams();
 
   const int keptIn = stdinFd();
@@ -278,7 +277,7 @@ void PipedChild::pump(const std::string* in, std::string* out, std::string* err)
 bool PipedChild::communicate(const std::string* in, std::string* out, std::string* err) {
   if (in != nullptr && (in == out || in == err)) {
     throw UsageError(
-        dgettext(domain::kAux, "Passed the same string object for stdin as for stdout and/or stderr"));
+        auxText("Passed the same string object for stdin as for stdout and/or stderr"));
   }
   unsigned flags = 0;
   flags |= in != nullptr ? StdinPipe : StdinNull;

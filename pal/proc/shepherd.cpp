@@ -2,7 +2,6 @@
 #include "pal/proc/shepherd.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -18,8 +17,6 @@
 namespace zuv::proc {
 
 namespace {
-
-const char* text(const char* key) { return dgettext(domain::kPal, key); }
 
 // Guards `current` and `deferred`. Taken and released before the reaper's
 // mutex; never held while waiting on the reaper.
@@ -137,7 +134,7 @@ void Shepherd::stop() noexcept {
     }
     thread_.join();
   } catch (const Exception& e) {
-    fprintf(stderr, "%s%s%s%s\n", text("Error joining "), thread_.name().c_str(), text(" thread:\n"), e.what());
+    fprintf(stderr, "%s%s%s%s\n", palText("Error joining "), thread_.name().c_str(), palText(" thread:\n"), e.what());
   }
 }
 
@@ -153,7 +150,7 @@ void Shepherd::run() {
     if (pid < 0) {
       const int error = errno;
       if (error == EINTR) continue;
-      fprintf(stderr, "%s%s", thread_.name().c_str(), text(": Error waiting for childs ...\n"));
+      fprintf(stderr, "%s%s", thread_.name().c_str(), palText(": Error waiting for childs ...\n"));
       // ECHILD with children registered: something else reaped them. Do not spin.
       if (error == ECHILD) thread_.sleep(100);
       continue;
@@ -167,7 +164,7 @@ void Shepherd::collect(pid_t pid, int status) {
   {
     MutexLock lock(mutex_);
     if (registered_.erase(pid) == 0) {
-      fprintf(stderr, "%s%s%d\n", thread_.name().c_str(), text(": Got info for not registered child: "),
+      fprintf(stderr, "%s%s%d\n", thread_.name().c_str(), palText(": Got info for not registered child: "),
               static_cast<int>(pid));
       return;
     }
@@ -186,12 +183,12 @@ void Shepherd::collect(pid_t pid, int status) {
   try {
     observer->notifyExited();
   } catch (const Exception& e) {
-    fprintf(stderr, "notifyChildExited%s%s\n", text(": callback has thrown an exception:\n"), e.what());
+    fprintf(stderr, "notifyChildExited%s%s\n", palText(": callback has thrown an exception:\n"), e.what());
   } catch (const std::exception& e) {
-    fprintf(stderr, "notifyChildExited%s%s\n", text(": callback has thrown an exception:\n"), e.what());
+    fprintf(stderr, "notifyChildExited%s%s\n", palText(": callback has thrown an exception:\n"), e.what());
   } catch (...) {
-    fprintf(stderr, "notifyChildExited%s%s\n", text(": callback has thrown an exception:\n"),
-            text("unknown exception"));
+    fprintf(stderr, "notifyChildExited%s%s\n", palText(": callback has thrown an exception:\n"),
+            palText("unknown exception"));
   }
   MutexLock lock(mutex_);
   notifying_ = 0;

@@ -2,7 +2,6 @@
 #include "pal/signal/handler.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <stdio.h>
 
 #include "pal/errno_map.h"
@@ -17,7 +16,7 @@ Handler::Handler() : thread_("signals", this) { sigemptyset(&waitSet_); }
 
 Handler::~Handler() {
   if (!joinable_) return;
-  fprintf(stderr, "%s\n", dgettext(domain::kPal, "WARNING: signal handler destroyed while running"));
+  fprintf(stderr, "%s\n", palText("WARNING: signal handler destroyed while running"));
   try {
     stop();
   } catch (const Exception& e) {
@@ -125,9 +124,9 @@ void Handler::dispatch(int signal, const siginfo_t& info) {
     try {
       listener->notify(signal, &info);
     } catch (const Exception& e) {
-      fprintf(stderr, "handle%s%s\n", dgettext(domain::kPal, ": Got an exception:\n"), e.what());
+      fprintf(stderr, "handle%s%s\n", palText(": Got an exception:\n"), e.what());
     } catch (...) {
-      fprintf(stderr, "handle%s\n", dgettext(domain::kPal, ": Got an unknown exception"));
+      fprintf(stderr, "handle%s\n", palText(": Got an unknown exception"));
     }
   }
 }

@@ -2,7 +2,6 @@
 #include "pal/thread/condition.h"
 
 #include <errno.h>
-#include <libintl.h>
 #include <stdio.h>
 
 #include "pal/errno_map.h"
@@ -34,7 +33,7 @@ void Condition::init() {
 Condition::~Condition() {
   const int result = pthread_cond_destroy(&condition_);
   if (result != 0) {
-    fprintf(stderr, "%s%s\n", dgettext(domain::kPal, "WARNING: Destroying condition failed:\n"),
+    fprintf(stderr, "%s%s\n", palText("WARNING: Destroying condition failed:\n"),
             OsError(result).what());
   }
 }

@@ -1,7 +1,6 @@
 // mutex.cpp - POSIX mutex wrapper.
 #include "pal/thread/mutex.h"
 
-#include <libintl.h>
 #include <stdio.h>
 
 #include "pal/errno_map.h"
@@ -41,7 +40,7 @@ Mutex::Mutex(MutexKind kind) {
 Mutex::~Mutex() {
   const int result = pthread_mutex_destroy(&mutex_);
   if (result != 0) {
-    fprintf(stderr, "%s%s\n", dgettext(domain::kPal, "WARNING: Destroying mutex failed:\n"),
+    fprintf(stderr, "%s%s\n", palText("WARNING: Destroying mutex failed:\n"),
             OsError(result).what());
   }
 }
@@ -61,7 +60,7 @@ MutexLock::~MutexLock() {
     unlock();
   } catch (const Exception& e) {
     fprintf(stderr, "%s%s\n",
-            dgettext(domain::kPal, "Exception caught while destroying scope guard:\n"), e.what());
+            palText("Exception caught while destroying scope guard:\n"), e.what());
   }
 }
 

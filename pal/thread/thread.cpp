@@ -2,7 +2,6 @@
 #include "pal/thread/thread.h"
 
 #include <cxxabi.h>
-#include <libintl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
@@ -22,7 +21,6 @@ namespace {
 
 std::atomic<int> activeThreads{0};
 
-const char* text(const char* key) { return dgettext(domain::kPal, key); }
 
 }  // namespace
 
@@ -33,7 +31,7 @@ Thread::Thread(std::string name, Runnable* body) : name_(std::move(name)), body_
 Thread::~Thread() {
   if (!handle_.joinable()) return;
   // Destroying a joinable std::thread would abort the whole process.
-  fprintf(stderr, "%s%s\n", text("WARNING: Destroying a running thread: "), name_.c_str());
+  fprintf(stderr, "%s%s\n", palText("WARNING: Destroying a running thread: "), name_.c_str());
   try {
     terminate();
   } catch (const Exception& e) {
@@ -49,7 +47,7 @@ void Thread::run() {
 void Thread::start() {
   {
     MutexLock lock(condition_.mutex());
-    if (started_) throw UsageError(text("The thread has already been started."));
+    if (started_) throw UsageError(palText("The thread has already been started."));
     started_ = true;
     state_ = State::Running;
     kernelId_ = 0;
@@ -66,7 +64,7 @@ void Thread::start() {
 }
 
 void Thread::join() {
-  if (!handle_.joinable()) throw UsageError(text("Trying to join an inactive thread."));
+  if (!handle_.joinable()) throw UsageError(palText("Trying to join an inactive thread."));
   handle_.join();
   MutexLock lock(condition_.mutex());
   started_ = false;
@@ -74,7 +72,7 @@ void Thread::join() {
 
 void Thread::terminate() {
   MutexLock lock(condition_.mutex());
-  if (!started_) throw UsageError(text("Trying to terminate an inactive thread."));
+  if (!started_) throw UsageError(palText("Trying to terminate an inactive thread."));
   if (state_ <= State::Sleeping) {
     state_ = State::StopRequested;
     condition_.broadcast();
@@ -83,7 +81,7 @@ void Thread::terminate() {
 
 void Thread::wakeup() {
   MutexLock lock(condition_.mutex());
-  if (!started_) throw UsageError(text("Trying to wakeup an inactive thread."));
+  if (!started_) throw UsageError(palText("Trying to wakeup an inactive thread."));
   if (state_ == State::Sleeping) {
     state_ = State::Running;
     condition_.broadcast();
@@ -93,7 +91,7 @@ void Thread::wakeup() {
 bool Thread::sleep() {
   MutexLock lock(condition_.mutex());
   if (workerId_ != std::this_thread::get_id()) {
-    throw UsageError(text("Only the worker thread itself can wait"));
+    throw UsageError(palText("Only the worker thread itself can wait"));
   }
   if (state_ != State::Running) return false;
   state_ = State::Sleeping;
@@ -104,7 +102,7 @@ bool Thread::sleep() {
 bool Thread::sleep(std::int64_t timeoutMs) {
   MutexLock lock(condition_.mutex());
   if (workerId_ != std::this_thread::get_id()) {
-    throw UsageError(text("Only the worker thread itself wait"));
+    throw UsageError(palText("Only the worker thread itself wait"));
   }
   const timespec deadline = monotonicDeadline(timeoutMs);
   if (state_ != State::Running) return false;
@@ -127,7 +125,7 @@ Thread::State Thread::state() {
 }
 
 std::thread::id Thread::id() const {
-  if (!handle_.joinable()) throw UsageError(text("thread::id of a non-executing thread"));
+  if (!handle_.joinable()) throw UsageError(palText("thread::id of a non-executing thread"));
   return handle_.get_id();
 }
 
@@ -142,7 +140,7 @@ pid_t Thread::kernelId() {
 }
 
 std::thread::native_handle_type Thread::nativeHandle() {
-  if (!handle_.joinable()) throw UsageError(text("Trying to signal an inactive thread."));
+  if (!handle_.joinable()) throw UsageError(palText("Trying to signal an inactive thread."));
   return handle_.native_handle();
 }
 
@@ -176,14 +174,14 @@ void Thread::entry() {
     finish();
     throw;
   } catch (const Exception& e) {
-    fprintf(stderr, "%s%s (%d)%s%s\n", text("Thread "), name_.c_str(), static_cast<int>(tid),
-            text(" died with ZUV exception:\n"), e.what());
+    fprintf(stderr, "%s%s (%d)%s%s\n", palText("Thread "), name_.c_str(), static_cast<int>(tid),
+            palText(" died with ZUV exception:\n"), e.what());
   } catch (const std::exception& e) {
-    fprintf(stderr, "%s%s (%d)%s%s\n", text("Thread "), name_.c_str(), static_cast<int>(tid),
-            text(" died with std::exception: "), e.what());
+    fprintf(stderr, "%s%s (%d)%s%s\n", palText("Thread "), name_.c_str(), static_cast<int>(tid),
+            palText(" died with std::exception: "), e.what());
   } catch (...) {
-    fprintf(stderr, "%s%s (%d)%s", text("Thread "), name_.c_str(), static_cast<int>(tid),
-            text(" died with an unknown exception\n"));
+    fprintf(stderr, "%s%s (%d)%s", palText("Thread "), name_.c_str(), static_cast<int>(tid),
+            palText(" died with an unknown exception\n"));
   }
   finish();
 }
