@@ -22,10 +22,6 @@ namespace zuv {
 
 namespace {
 
-constexpr unsigned kLanguageFromEnvironment = 4;
-
-const char* trTux(const char* text) { return tuxinfoText(text); }
-
 std::vector<std::string> commandNames() { return {"report", "packages", "kernel-config", "capabilities"}; }
 
 std::string productName() { return fullName(*kindFromCodeName("kvr"), ""); }
@@ -33,7 +29,7 @@ std::string productName() { return fullName(*kindFromCodeName("kvr"), ""); }
 void printPackages(const LinuxInfo& info) {
   const std::unique_ptr<PackageManager> manager = packageManagerFor(info.distribution);
   if (!manager) {
-    throw RuntimeError(format(trTux("No package manager is known for %s"),
+    throw RuntimeError(format(tuxinfoText("No package manager is known for %s"),
                               distributionName(info.distribution).c_str()));
   }
   for (const PackageEntry& entry : manager->installedPackages()) std::cout << entry << '\n';
@@ -47,13 +43,13 @@ void printCapabilities() {
 // Binds "tuxinfo" before the switch descriptions are translated.
 const char* initModule(const char* text) {
   initLinuxInfoModule();
-  return trTux(text);
+  return tuxinfoText(text);
 }
 
 }  // namespace
 
 SysinfoApp::SysinfoApp(int argc, char** argv)
-    : AppBase(argc, argv, false, true, kLanguageFromEnvironment),
+    : AppBase(argc, argv, false, true, Language::FromEnvironment),
       commands_(commandNames()),
       command_("command",
                initModule("What to show: 'report' the Linux environment, 'packages' the installed "
@@ -61,14 +57,14 @@ SysinfoApp::SysinfoApp(int argc, char** argv)
                           "was built with an option (exit code 0 when it was, 1 when not), "
                           "'capabilities' the effective capabilities of this program."),
                true, "", &commands_),
-      option_("option", trTux("The kernel configuration option that 'kernel-config' tests, for example CONFIG_TUN."),
+      option_("option", tuxinfoText("The kernel configuration option that 'kernel-config' tests, for example CONFIG_TUN."),
               false, "", "CONFIG_X") {
   parser().add(command_);
   parser().add(option_);
 }
 
 std::string SysinfoApp::programDescription() const {
-  return format(trTux("Linux environment information for %s"), productName().c_str());
+  return format(tuxinfoText("Linux environment information for %s"), productName().c_str());
 }
 
 std::string SysinfoApp::versionText() const { return productName() + " " + buildVersion(); }

@@ -23,7 +23,10 @@ run "$SYSINFO" --help
 expect_rc 0
 : | expect_stderr
 tr -s ' \n' '  ' <"$out" >"$scratch/help.flat"
-for text in "<report |packages|kernel-config |capabilities> <CONFIG_X>" \
+# Where the usage line wraps depends on the length of the program's path.
+tr -d ' \n' <"$out" | grep -qF "<report|packages|kernel-config|capabilities><CONFIG_X>" ||
+  fail "--help lacks the command and option placeholders"
+for text in \
   "'kernel-config' whether the running kernel was built with an option (exit code 0 when it was, 1 when not)" \
   "The kernel configuration option that 'kernel-config' tests, for example CONFIG_TUN." \
   "-h, --help Displays usage information and exits." \
