@@ -19,6 +19,12 @@ void selectTool(proc::PipedChild& tool, const std::string& root, const std::stri
   tool.setProgram(rootedPath(root, usualPath), true);
 }
 
+// The tools run as root and read a leading '-' as an option: such a name, or
+// an empty one, would make them do something else than asked.
+void checkName(const std::string& name) {
+  if (name.empty() || name.front() == '-') throw UsageError("Invalid account name '" + name + "'");
+}
+
 void run(proc::PipedChild& tool, std::initializer_list<std::string> arguments) {
   tool.arguments().resize(1);
   tool.arguments().insert(tool.arguments().end(), arguments);
@@ -27,6 +33,7 @@ void run(proc::PipedChild& tool, std::initializer_list<std::string> arguments) {
 
 void runTool(const std::string& root, const std::string& usualPath,
              std::initializer_list<std::string> arguments) {
+  for (const std::string& name : arguments) checkName(name);
   proc::PipedChild tool;
   selectTool(tool, root, usualPath);
   run(tool, arguments);
@@ -47,6 +54,7 @@ void deleteUser(const std::string& name, const std::string& root) {
 }
 
 void addUser(const std::string& name, bool system, const std::string& root) {
+  checkName(name);
   proc::PipedChild useradd;
   selectTool(useradd, root, "/usr/sbin/useradd");
   std::vector<std::string>& arguments = useradd.arguments();
@@ -57,6 +65,8 @@ void addUser(const std::string& name, bool system, const std::string& root) {
 }
 
 void addUserToGroup(const std::string& user, const std::string& group, const std::string& root) {
+  checkName(user);
+  checkName(group);
   proc::PipedChild tool;
   selectTool(tool, root, "/usr/bin/gpasswd");
   // A gpasswd that answers --version comes with a groupmod that adds members

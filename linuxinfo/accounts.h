@@ -4,8 +4,9 @@
 // Each tool is taken from its usual path (/usr/sbin, gpasswd from /usr/bin)
 // and otherwise looked up by name in PATH. Failures throw RuntimeError: "Couldn't
 // find the '<tool>' program" before anything runs, or "'<command line>' failed
-// (<code>):" followed by the tool's error output. Nothing is undone after a
-// failure. `root` puts the usual paths below another directory, for tests;
+// (<code>):" followed by the tool's error output. A name that is empty or
+// begins with '-' (which the tools would take for an option) is refused with
+// UsageError before anything runs. Nothing is undone after a failure. `root` puts the usual paths below another directory, for tests;
 // programs use "/".
 #pragma once
 

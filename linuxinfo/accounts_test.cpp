@@ -179,6 +179,19 @@ TEST_F(StandInAccountsTest, MissingToolsThrowBeforeAnythingRuns) {
   EXPECT_EQ(calls(), "");
 }
 
+TEST_F(StandInAccountsTest, NamesThatReadAsOptionsAreRefused) {
+  for (const char* tool : {"groupadd", "groupdel", "useradd", "userdel", "gpasswd", "groupmod"})
+    standIn(std::string("bin/") + tool);
+  const std::string root = tree.path();
+  const std::function<void()> calls[] = {
+      [&] { addGroup("-ofoo", root); },          [&] { deleteGroup("", root); },
+      [&] { deleteUser("--help", root); },       [&] { addUser("-p", true, root); },
+      [&] { addUserToGroup("u", "-g", root); }, [&] { addUserToGroup("-R", "g", root); },
+  };
+  for (const auto& call : calls) EXPECT_THROW(call(), UsageError);
+  EXPECT_EQ(this->calls(), "");
+}
+
 TEST_F(StandInAccountsTest, FailingToolReportsItsErrorOutput) {
   standIn("bin/groupadd", "echo \"groupadd: group '$1' already exists\" >&2; exit 9");
   try {

@@ -69,9 +69,11 @@ void PrivilegeChange::restoreIdentity() {
 }
 
 bool tryRegainRoot() {
-  if (::geteuid() == 0 || ::getegid() == 0) return true;
+  if (::geteuid() == 0) return true;
+  // Tried also when the group is root already: a caller told "regained" must
+  // not be left with an ordinary user whose root could have come back.
   if (::seteuid(0) == 0) return true;
-  return ::setegid(0) == 0;
+  return ::getegid() == 0 || ::setegid(0) == 0;
 }
 
 }  // namespace zuv

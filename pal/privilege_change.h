@@ -50,8 +50,8 @@ class PrivilegeChange {
   std::set<gid_t> previousGroups_;
 };
 
-/// True when the effective uid or gid is 0, or when seteuid(0) (which then
-/// stays in force) or else setegid(0) succeeds. Never throws.
+/// True when the effective uid is 0, or seteuid(0) succeeds (and stays in
+/// force), or else the effective gid is 0 or setegid(0) succeeds. Never throws.
 bool tryRegainRoot();
 
 }  // namespace zuv

@@ -117,6 +117,16 @@ TEST_F(PrivilegeChangeTest, TryRegainRootAfterTemporaryChange) {
   EXPECT_EQ(result, "regained 0");
 }
 
+TEST_F(PrivilegeChangeTest, TryRegainRootGetsTheUserBackAlsoWhenTheGroupIsRoot) {
+  const std::string result = inForkedChild([&] {
+    PrivilegeChange change;
+    change.changeIdentity({nobody.uid, 0}, false, false);
+    const bool regained = tryRegainRoot();
+    return std::string(regained ? "regained " : "not regained ") + std::to_string(geteuid());
+  });
+  EXPECT_EQ(result, "regained 0");
+}
+
 TEST_F(PrivilegeChangeTest, UnprivilegedProcessCannotSetGroups) {
   const std::string result = inForkedChild([&] {
     PrivilegeChange change;
