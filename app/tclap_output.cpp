@@ -1,6 +1,7 @@
 // tclap_output.cpp - usage, version and error texts of the parser in domain "tclap".
 #include "app/tclap_output.h"
 
+#include <string.h>
 
 #include <iostream>
 
@@ -12,6 +13,39 @@ namespace {
 /// `text` translated in "tclap"; the library's texts arrive as strings.
 std::string tclapText(const std::string& text) {
   return text.empty() ? text : zuv::tclapText(text.c_str());
+}
+
+/// Marks a text of the parser library for the catalogue; it is translated
+/// where this class prints it.
+constexpr const char* tclapKey(const char* text) { return text; }
+
+/// The library's texts that reach the user through this class.
+[[maybe_unused]] constexpr const char* kLibraryTexts[] = {
+    tclapKey("Displays usage information and exits."),
+    tclapKey("Displays version information and exits."),
+    tclapKey("Ignores the rest of the labeled arguments following this flag."),
+    tclapKey("Couldn't find match for argument"),
+    tclapKey("Too many arguments!"),
+    tclapKey("Argument already set!"),
+    tclapKey("Mutually exclusive argument already set!"),
+    tclapKey("Couldn't find delimiter for this argument!"),
+    tclapKey("Missing a value for this argument!"),
+    tclapKey("Argument with same flag/name already exists!"),
+};
+
+/// Library texts made of a fixed beginning and a variable rest (a switch, a
+/// list of switches).
+constexpr const char* kLibraryPrefixes[] = {
+    tclapKey("Argument: "),
+    tclapKey("Required argument missing: "),
+    tclapKey("Required arguments missing: "),
+};
+
+/// A library message translated whole, or by its fixed beginning.
+std::string tclapMessage(const std::string& text) {
+  for (const char* prefix : kLibraryPrefixes)
+    if (text.starts_with(prefix)) return tclapText(prefix) + text.substr(strlen(prefix));
+  return tclapText(text);
 }
 }  // namespace
 
@@ -30,8 +64,8 @@ void TranslatedOutput::usage(TCLAP::CmdLineInterface& cmd) {
 }
 
 void TranslatedOutput::failure(TCLAP::CmdLineInterface& cmd, TCLAP::ArgException& e) {
-  std::cerr << tclapText("PARSE ERROR: ") << tclapText(e.argId()) << std::endl
-            << "             " << tclapText(e.error()) << std::endl
+  std::cerr << tclapText("PARSE ERROR: ") << tclapMessage(e.argId()) << std::endl
+            << "             " << tclapMessage(e.error()) << std::endl
             << std::endl;
   if (cmd.hasHelpAndVersion()) {
     std::cerr << tclapText("Brief USAGE: ") << std::endl;
