@@ -217,7 +217,9 @@ installer_bytes=$(stat -c %s "$installer")
 # only where virtual address and file offset agree modulo the folio size.
 layout="unknown (needs readelf and nm)"
 if command -v readelf >/dev/null && command -v nm >/dev/null; then
-  begin=$((16#$(nm "$installer" | awk '$3 == "zuv_payload_begin" { print $1 }')))
+  symbols=$installer
+  [ -e "$installer.debug" ] && symbols=$installer.debug  # stripped: symbols beside it
+  begin=$((16#$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { print $1 }')))
   while read -r type off va _ _ msz _; do
     [ "$type" = LOAD ] || continue
     if ((begin >= va && begin < va + msz)); then

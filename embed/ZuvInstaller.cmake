@@ -5,9 +5,10 @@
 #                     [MAIN <object-library>] [DEPENDS <targets-or-files>...])
 #
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
-# tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes,
-# assembles both into a payload object (payload.S: symbols zuv_payload_begin,
-# zuv_payload_end, zuv_payload_sha256) and links the executable <target> from
+# tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes and
+# the space its unpacked members take, assembles them into a payload object
+# (payload.S: symbols zuv_payload_begin, zuv_payload_end, zuv_payload_sha256,
+# zuv_payload_unpacked_size) and links the executable <target> from
 # that object and the OBJECT library MAIN (default zuv_installer_main: main and
 # all installer code, carrying its link dependencies). The MAIN objects are
 # compiled once, so every further installer costs one archive and one link.
@@ -22,8 +23,12 @@
 # build time without re-running CMake, also for payload directories that are
 # themselves generated during the build.
 #
-# The executable gets the target properties ZUV_ARCHIVE and ZUV_ARCHIVE_DIGEST
-# (paths of the packed archive and its digest file), for tests.
+# Outside sanitizer builds the executable is shipped stripped: its debug
+# information lies beside it, found through its build id (zuv_split_debug).
+#
+# The executable gets the target properties ZUV_ARCHIVE, ZUV_ARCHIVE_DIGEST and
+# ZUV_ARCHIVE_UNPACKED_SIZE (paths of the packed archive, its digest file and
+# its size file), for tests.
 #
 # Outside sanitizer builds (ZUV_SANITIZE empty) installers are linked fully
 # statically, the C library included: they need no shared library and no
@@ -32,8 +37,8 @@
 # C library at run time; pal/users.cpp confines those lookups to the "files"
 # source built into the static C library, so that warning does not apply.
 #
-# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip and
-# sha256sum at build time.
+# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip,
+# sha256sum, objcopy and readelf at build time.
 
 include_guard(GLOBAL)
 
@@ -48,6 +53,19 @@ set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
 function(zuv_link_static target)
   if(NOT ZUV_SANITIZE)
     target_link_options(${target} PRIVATE -static)
+  endif()
+endfunction()
+
+# zuv_split_debug(<target>): after each link, move the executable's symbols
+# and debug information into <output dir>/.build-id/xx/yyyy.debug (named by
+# its build id; <exe>.debug links to it) and strip the executable. Sanitizer
+# builds keep them in place for their reports.
+function(zuv_split_debug target)
+  if(NOT ZUV_SANITIZE)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND sh "${ZUV_INSTALLER_TOOLS_DIR}/split-debug.sh" "${CMAKE_OBJCOPY}" "${CMAKE_READELF}"
+              "$<TARGET_FILE:${target}>"
+      VERBATIM)
   endif()
 endfunction()
 
@@ -79,6 +97,7 @@ function(zuv_add_installer target)
   set(work "${CMAKE_CURRENT_BINARY_DIR}/${target}.payload")
   set(archive "${work}/payload.tar.gz")
   set(digest "${work}/payload.sha256")
+  set(unpacked_size "${work}/payload.size")
   set(depfile "${work}/payload.d")
   set(object "${work}/payload.o")
   # The paths travel as C string literals into the assembler.
@@ -101,9 +120,9 @@ function(zuv_add_installer target)
 
   set(tools "${ZUV_INSTALLER_TOOLS_DIR}")
   add_custom_command(
-    OUTPUT "${archive}" "${digest}"
+    OUTPUT "${archive}" "${digest}" "${unpacked_size}"
     COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
-            "${payload_dir}" "${archive}" "${digest}"
+            -s "${unpacked_size}" "${payload_dir}" "${archive}" "${digest}"
     DEPENDS "${tools}/make-archive.sh" ${file_deps}
     DEPFILE "${depfile}"
     COMMENT "Packing the archive of ${target} from ${payload_dir}"
@@ -113,8 +132,9 @@ function(zuv_add_installer target)
     OUTPUT "${object}"
     COMMAND "${assembler}" -c -g0 -x assembler-with-cpp
             "-DZUV_PAYLOAD_ARCHIVE=\"${archive}\"" "-DZUV_PAYLOAD_DIGEST=\"${digest}\""
+            "-DZUV_PAYLOAD_UNPACKED_SIZE=\"${unpacked_size}\""
             "${tools}/payload.S" -o "${object}"
-    DEPENDS "${tools}/payload.S" "${archive}" "${digest}"
+    DEPENDS "${tools}/payload.S" "${archive}" "${digest}" "${unpacked_size}"
     COMMENT "Assembling the payload object of ${target}"
     VERBATIM)
   set_source_files_properties("${object}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
@@ -125,8 +145,10 @@ function(zuv_add_installer target)
     LINKER_LANGUAGE CXX
     RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
     ZUV_ARCHIVE "${archive}"
-    ZUV_ARCHIVE_DIGEST "${digest}")
+    ZUV_ARCHIVE_DIGEST "${digest}"
+    ZUV_ARCHIVE_UNPACKED_SIZE "${unpacked_size}")
   zuv_link_static(${target})
+  zuv_split_debug(${target})
   # Segments whose file offset and address agree modulo 2 MiB let the kernel
   # map the archive in large steps; otherwise reading it costs a page fault
   # per page and --verify falls behind a plain pipe.

@@ -6,6 +6,7 @@
 #   embed_test.sh reproducible EXE_A EXE_B WORKDIR_A WORKDIR_B
 #   embed_test.sh layout ARCHIVE
 #   embed_test.sh static-deps EXE
+#   embed_test.sh stripped EXE
 #   embed_test.sh attach-config EXE
 #   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
 #
@@ -43,17 +44,26 @@ case_embed() {
     expect_eq "digest of the embedded bytes" "$(hex_of "$tmp/digest")" "${sum%% *}"
     expect_eq "gzip magic" "$(head -c 3 "$tmp/archive" | hex_of)" "1f8b08"
 
-    # No other symbol may share the archive's pages.
-    local begin end
-    begin=$(nm "$probe" | awk '$3 == "zuv_payload_begin" { print $1 }')
-    end=$(nm "$probe" | awk '$3 == "zuv_payload_end" { print $1 }')
+    # The unpacked size, worked out from the archive's own listing: regular
+    # files rounded up to 4 KiB, 4 KiB for each other member.
+    local expected
+    expected=$(tar -tvzf "$archive" |
+        awk '{ n += (substr($1, 1, 1) == "-") ? int(($3 + 4095) / 4096) * 4096 : 4096 } END { print n }')
+    expect_eq "recorded unpacked size" "$("$probe" unpacked)" "$expected"
+
+    # No other symbol may share the archive's pages. A stripped probe has its
+    # symbols in the debug file beside it.
+    local symbols=$probe begin end
+    [ -e "$probe.debug" ] && symbols=$probe.debug
+    begin=$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { print $1 }')
+    end=$(nm "$symbols" | awk '$3 == "zuv_payload_end" { print $1 }')
     if [ -z "$begin" ] || [ -z "$end" ]; then
         fail "payload symbols missing from $probe"
         return
     fi
     local first=$((16#$begin)) last=$(((16#$end + 4095) / 4096 * 4096))
     local intruders
-    intruders=$(nm -n --defined-only "$probe" | while read -r addr _ name; do
+    intruders=$(nm -n --defined-only "$symbols" | while read -r addr _ name; do
         a=$((16#$addr))
         if [ "$a" -ge "$first" ] && [ "$a" -lt "$last" ] &&
             [ "$name" != zuv_payload_begin ] && [ "$name" != zuv_payload_end ]; then
@@ -114,6 +124,26 @@ case_static_deps() {
     if grep -q 'INTERP' <<<"$out"; then fail "$exe has a program interpreter"; fi
     out=$(LC_ALL=C file -b "$exe")
     grep -q 'statically linked' <<<"$out" || fail "file $exe: $out"
+}
+
+# The shipped executable carries no symbols and no debug information; they
+# lie in the debug file named by its build id, which a debugger can match.
+case_stripped() {
+    local exe=$1 out id
+    out=$(LC_ALL=C file -b "$exe")
+    grep -q ', stripped' <<<"$out" || fail "file $exe: $out"
+    out=$(LC_ALL=C readelf -S -W "$exe")
+    if grep -Eq '\] \.(debug_|symtab)' <<<"$out"; then fail "$exe has debug sections or a symbol table"; fi
+    id=$(LC_ALL=C readelf -n "$exe" | sed -n 's/^ *Build ID: *//p')
+    local debug
+    debug=$(dirname "$exe")/.build-id/${id:0:2}/${id:2}.debug
+    [ -n "$id" ] && [ -f "$debug" ] || { fail "no debug file $debug for build id '$id'"; return; }
+    expect_eq "build id of the debug file" "$(LC_ALL=C readelf -n "$debug" | sed -n 's/^ *Build ID: *//p')" "$id"
+    out=$(LC_ALL=C readelf -S -W "$debug")
+    grep -q '\] \.debug_info' <<<"$out" || fail "$debug holds no debug information"
+    out=$(nm "$debug")
+    grep -q ' main$' <<<"$out" || fail "$debug holds no symbol table"
+    [ "$(readlink -f "$exe.debug")" = "$(readlink -f "$debug")" ] || fail "$exe.debug does not lead to $debug"
 }
 
 case_attach_config() {
@@ -211,9 +241,10 @@ case $name in
     reproducible) case_reproducible "$@" ;;
     layout) case_layout "$@" ;;
     static-deps) case_static_deps "$@" ;;
+    stripped) case_stripped "$@" ;;
     attach-config) case_attach_config "$@" ;;
     rebuild) case_rebuild "$@" ;;
-    *) echo "usage: $0 embed|reproducible|layout|static-deps|attach-config|rebuild ARGS..." >&2; exit 2 ;;
+    *) echo "usage: $0 embed|reproducible|layout|static-deps|stripped|attach-config|rebuild ARGS..." >&2; exit 2 ;;
 esac
 
 if [ "$failures" -ne 0 ]; then

@@ -5,7 +5,11 @@
 # entries, made reproducible: names without "./" in byte order, numeric owner
 # and group 0, one fixed modification time, no group/other write bits, and a
 # gzip header without file name and time stamp. The digest file receives the
-# archive's SHA-256 as 32 raw bytes. With -d a Makefile-syntax depfile lists
+# archive's SHA-256 as 32 raw bytes. With -s a size file receives the space
+# the unpacked archive takes, as 8 raw bytes, least significant first: every
+# regular file's size rounded up to 4 KiB and 4 KiB for every other member
+# (directory, link), the allocation unit of the file systems that temporary
+# directories usually live on (ext4, xfs, tmpfs). With -d a Makefile-syntax depfile lists
 # every path below the payload directory (directories too, so that added,
 # removed or renamed entries change a listed mtime), letting the build rerun
 # this step whenever anything in the payload changes.
@@ -18,10 +22,11 @@ set -euo pipefail
 prog=${0##*/}
 mtime=1637665482
 depfile=
+sizefile=
 
 usage() {
     cat <<EOF
-Usage: $prog [-t EPOCH] [-d DEPFILE] PAYLOAD_DIR ARCHIVE DIGEST
+Usage: $prog [-t EPOCH] [-d DEPFILE] [-s SIZEFILE] PAYLOAD_DIR ARCHIVE DIGEST
 
 Packs the top-level entries of PAYLOAD_DIR into the gzip-compressed tar
 ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
@@ -29,6 +34,7 @@ ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
   -t EPOCH    modification time of every member, seconds since the epoch
               (default $mtime)
   -d DEPFILE  also write a Makefile-syntax dependency file for ARCHIVE
+  -s SIZEFILE also write the unpacked size (8 bytes, little-endian)
   -h          show this help
 EOF
 }
@@ -38,10 +44,11 @@ die() {
     exit 1
 }
 
-while getopts 't:d:h' opt; do
+while getopts 't:d:s:h' opt; do
     case $opt in
         t) mtime=$OPTARG ;;
         d) depfile=$OPTARG ;;
+        s) sizefile=$OPTARG ;;
         h) usage; exit 0 ;;
         *) usage >&2; exit 2 ;;
     esac
@@ -65,8 +72,10 @@ tar --version 2>/dev/null | grep -q 'GNU tar' || die "GNU tar is required"
 tmp_archive="$archive.tmp.$$"
 tmp_digest="$digest.tmp.$$"
 tmp_depfile="${depfile:+$depfile.tmp.$$}"
+tmp_sizefile="${sizefile:+$sizefile.tmp.$$}"
 cleanup() {
-    rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"}
+    rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"} \
+        ${tmp_sizefile:+"$tmp_sizefile"}
 }
 trap cleanup EXIT
 
@@ -102,6 +111,19 @@ done
 printf "$escapes" >"$tmp_digest"
 [ "$(wc -c <"$tmp_digest")" -eq 32 ] || die "digest file has the wrong size"
 
+if [ -n "$sizefile" ]; then
+    size=$(find "$payload" -mindepth 1 -printf '%y %s\n' |
+        awk '{ n += ($1 == "f") ? int(($2 + 4095) / 4096) * 4096 : 4096 } END { printf "%d\n", n }')
+    [[ $size =~ ^[0-9]+$ ]] || die "cannot compute the unpacked size"
+    escapes=
+    for ((i = 0; i < 8; i++)); do
+        printf -v escapes '%s\\x%02x' "$escapes" $(((size >> (8 * i)) & 255))
+    done
+    # shellcheck disable=SC2059
+    printf "$escapes" >"$tmp_sizefile"
+    [ "$(wc -c <"$tmp_sizefile")" -eq 8 ] || die "size file has the wrong size"
+fi
+
 if [ -n "$depfile" ]; then
     # Make-style escaping: backslash before blanks and '#', '$' doubled. It is
     # done in place: a command substitution per path costs a process each.
@@ -126,6 +148,9 @@ fi
 
 mv -f -- "$tmp_archive" "$archive"
 mv -f -- "$tmp_digest" "$digest"
+if [ -n "$sizefile" ]; then
+    mv -f -- "$tmp_sizefile" "$sizefile"
+fi
 if [ -n "$depfile" ]; then
     mv -f -- "$tmp_depfile" "$depfile"
 fi

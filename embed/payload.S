@@ -4,25 +4,29 @@
  * The build assembles this file once per installer with two string macros:
  *   ZUV_PAYLOAD_ARCHIVE  path of the gzip-compressed tar archive
  *   ZUV_PAYLOAD_DIGEST   path of the archive's SHA-256 digest, 32 raw bytes
+ *   ZUV_PAYLOAD_UNPACKED_SIZE  path of the space the unpacked archive takes in
+ *                        bytes, 8 raw bytes, least significant first
  * .incbin copies the files' bytes verbatim, so assembling takes time linear in
  * the archive size and the object holds no generated source text.
  *
  * The archive sits in the writable initialised data, starting on a page
  * boundary and padded to the next one, so no page that holds archive bytes
  * holds anything else: the installer may discard pages it has already fed to
- * a tool without touching other data. The digest is read-only data.
+ * a tool without touching other data. The digest and the unpacked size are
+ * read-only data.
  *
  * C++ view (linkage "C"):
  *   const unsigned char zuv_payload_begin[], zuv_payload_end[];
  *   const unsigned char zuv_payload_sha256[32];
+ *   const unsigned long long zuv_payload_unpacked_size;
  * The archive is the bytes from zuv_payload_begin up to zuv_payload_end.
  *
  * Assemble without debug information (-g0): the object then holds neither
  * the source nor the archive path, and equal archives give equal objects.
  */
 
-#if !defined(ZUV_PAYLOAD_ARCHIVE) || !defined(ZUV_PAYLOAD_DIGEST)
-#error "define ZUV_PAYLOAD_ARCHIVE and ZUV_PAYLOAD_DIGEST as quoted file paths"
+#if !defined(ZUV_PAYLOAD_ARCHIVE) || !defined(ZUV_PAYLOAD_DIGEST) || !defined(ZUV_PAYLOAD_UNPACKED_SIZE)
+#error "define ZUV_PAYLOAD_ARCHIVE, ZUV_PAYLOAD_DIGEST and ZUV_PAYLOAD_UNPACKED_SIZE as quoted file paths"
 #endif
 
 	.data
@@ -50,6 +54,16 @@ zuv_payload_sha256:
 	.error	"the payload digest must be exactly 32 bytes"
 	.endif
 	.size	zuv_payload_sha256, 32
+
+	.balign 8
+	.globl	zuv_payload_unpacked_size
+	.type	zuv_payload_unpacked_size, @object
+zuv_payload_unpacked_size:
+	.incbin	ZUV_PAYLOAD_UNPACKED_SIZE
+	.if	. - zuv_payload_unpacked_size - 8
+	.error	"the unpacked size must be exactly 8 bytes"
+	.endif
+	.size	zuv_payload_unpacked_size, 8
 
 	/* No executable stack. */
 	.section .note.GNU-stack, "", @progbits

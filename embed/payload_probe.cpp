@@ -7,6 +7,7 @@
 //   payload_probe check     checks where the data lives (page alignment,
 //                           writable archive pages, read-only digest) and
 //                           prints "size <archive bytes>"
+//   payload_probe unpacked  prints the recorded unpacked size in bytes
 // Exit status 0 on success, 1 with a message on stderr otherwise.
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <string>
 
 extern "C" const unsigned char zuv_payload_begin[], zuv_payload_end[], zuv_payload_sha256[32];
+extern "C" const std::uint64_t zuv_payload_unpacked_size;
 
 namespace {
 
@@ -71,8 +73,10 @@ int main(int argc, char** argv) {
             writeAll(zuv_payload_sha256, 32);
         else if (mode == "check")
             check();
+        else if (mode == "unpacked")
+            std::printf("%llu\n", static_cast<unsigned long long>(zuv_payload_unpacked_size));
         else
-            throw std::invalid_argument("usage: payload_probe archive|digest|check");
+            throw std::invalid_argument("usage: payload_probe archive|digest|check|unpacked");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "payload_probe: %s\n", e.what());

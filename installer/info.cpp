@@ -6,6 +6,7 @@
 #include "app/console/text_format.h"
 #include "app/console/yes_no_question.h"
 #include "installer/build_identity.h"
+#include "installer/payload.h"
 #include "installer/root_installer.h"
 #include "pal/text_domains.h"
 
@@ -27,6 +28,7 @@ void RootInstaller::printInfo() const {
   std::streamsize precision = std::cout.precision();
   std::cout << std::fixed << std::setprecision(2);
   printSize("Size of contained data", tarSize());
+  printSize("Size of unpacked data", payloadUnpackedSize());
   if (attachmentData_) printSize("Size of attached configuration", attachmentSize_);
   std::cout.flags(flags);
   std::cout.precision(precision);

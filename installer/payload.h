@@ -3,15 +3,18 @@
 // The build step places the gzip-compressed tar archive in the writable
 // initialised data between zuv_payload_begin and zuv_payload_end, both on page
 // boundaries with nothing else on the archive's pages, and its SHA-256 digest
-// as 32 raw bytes in read-only data.
+// as 32 raw bytes in read-only data, beside the space the unpacked archive
+// takes (every regular file rounded up to 4 KiB, 4 KiB for every other member).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 extern const unsigned char zuv_payload_begin[];
 extern const unsigned char zuv_payload_end[];
 extern const unsigned char zuv_payload_sha256[32];
+extern const std::uint64_t zuv_payload_unpacked_size;
 }
 
 namespace zuv {
@@ -22,5 +25,8 @@ inline const unsigned char* payloadData() { return zuv_payload_begin; }
 inline std::size_t payloadSize() {
   return static_cast<std::size_t>(zuv_payload_end - zuv_payload_begin);
 }
+
+/// The space in bytes that the unpacked archive takes on a file system.
+inline std::uint64_t payloadUnpackedSize() { return zuv_payload_unpacked_size; }
 
 }  // namespace zuv

@@ -7,8 +7,10 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "pal/error.h"
+#include "installer/payload.h"
 #include "installer/tar_installer.h"
 #include "pal/text_domains.h"
+#include "installer/unpack_place.h"
 #include "pal/fs/dir.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/locations.h"
@@ -56,6 +58,13 @@ bool TarInstaller::checkTargetDirectory(bool verbose, ProgressStep& step) {
 }
 
 bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& identity) {
+  // Before anything is made: a place where tar would run out of space or the
+  // install routine could not be started is refused with the way out.
+  const bool installing = options.unpackDir.empty();
+  const std::string place =
+      !installing ? options.unpackDir : !options.tempDir.empty() ? options.tempDir : "/tmp";
+  if (!checkUnpackPlace(place, {payloadUnpackedSize(), installing, installing ? "--tempdir" : "--unpack"}))
+    return false;
   if (!options.unpackDir.empty()) {
     workDir = options.unpackDir;
     workDir = fs::stripTrailingSlashes(workDir);
