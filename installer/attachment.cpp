@@ -50,8 +50,7 @@ void RootInstaller::findAttachment() {
     if (strcmp(name, kSectionName) != 0) continue;
     // The last section of that name wins.
     if (Elf_Data* data = elf_getdata(section, nullptr)) {
-      attachmentData_ = data->d_buf;
-      attachmentSize_ = data->d_size;
+      attachment_ = {data->d_buf, data->d_size};
     }
   }
 }

@@ -1,18 +1,16 @@
 // elevate.cpp - re-runs the installer through su or sudo in the package directory.
-#include <sys/wait.h>
-
 #include <iostream>
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/account_arguments.h"
+#include "installer/exit_codes.h"
 #include "installer/root_installer.h"
 #include "pal/text_domains.h"
 
 namespace zuv {
 
 namespace {
-constexpr int kAborted = 3;
-
 const char* promptFor(EscalationTool tool) {
   switch (tool) {
     case Sudo: return installerText("Please enter your credentials");
@@ -24,12 +22,9 @@ const char* promptFor(EscalationTool tool) {
 
 void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
   TarInstaller::reinvocationArguments(arguments);
-  if (hasServiceAccounts(productIdentity_.kind)) {
-    if (!group.isSet()) arguments.insert(arguments.end(), {"--group", resolvedGroup_});
-    if (!user.isSet()) arguments.insert(arguments.end(), {"--user", resolvedUser_});
-  }
-  if (productIdentity_.kind == 0)
-    arguments.insert(arguments.end(), {"--desktop-user", resolvedDesktopUser_});
+  const std::vector<std::string> accounts = accountArguments(
+      productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::ElevatedRun);
+  arguments.insert(arguments.end(), accounts.begin(), accounts.end());
   arguments.insert(arguments.end(), {"--", "--reinvoked"});
 }
 
@@ -41,13 +36,13 @@ void RootInstaller::elevate() {
                                 escalationToolName(chosenTool()).c_str()))
             << "\n\n"
             << std::flush;
-  int status = 0;
-  if (runElevated(promptFor(chosenTool()), status) != 1) return;
+  proc::ExitInfo result;
+  if (runElevated(promptFor(chosenTool()), result) != 1) return;
   StyleScope style(errorStyle);
-  if (WIFSIGNALED(status)) {
+  if (result.signalled()) {
     std::cerr << "\n" << installerText("The installation was aborted") << std::endl;
-  } else if (WIFSTOPPED(status) || WEXITSTATUS(status) != kAborted) {
-    int code = WIFSTOPPED(status) ? 255 : WEXITSTATUS(status);
+  } else if (result.stopped() || result.exitStatus() != exit_code::kAborted) {
+    const int code = result.stopped() ? exit_code::kNotEnded : result.exitStatus();
     std::cerr << "\n" << format(installerText("Error running the installer (code=%d)"), code) << "\n";
   }
 }

@@ -29,7 +29,7 @@ void RootInstaller::printInfo() const {
   std::cout << std::fixed << std::setprecision(2);
   printSize("Size of contained data", tarSize());
   printSize("Size of unpacked data", payloadUnpackedSize());
-  if (attachmentData_) printSize("Size of attached configuration", attachmentSize_);
+  if (attachment_.data) printSize("Size of attached configuration", attachment_.size);
   std::cout.flags(flags);
   std::cout.precision(precision);
   const LinuxInfo& info = linuxInfo();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/account_arguments.h"
 #include "product/product_registry.h"
 
 namespace zuv {
@@ -24,19 +25,17 @@ class InstallerSwitches {
   /// --desktop-user for kind 0. A name clash throws TCLAP::SpecificationException.
   void registerAccountSwitches();
 
-  /// The account names that set-up settled on.
-  struct Accounts {
-    std::string group;
-    std::string user;
-    std::string desktopUser;
-  };
-
   /// Resolves --group, --user and --desktop-user against the system databases.
   /// A given name equal to its default is taken without a lookup; without
   /// --desktop-user the calling (real) user is taken. An unknown name is
   /// reported on standard error and gives false.
   bool resolveAccounts(const std::string& defaultGroup, const std::string& defaultUser,
                        Accounts& accounts) const;
+
+  /// Which of --group, --user and --desktop-user were given.
+  GivenAccounts givenAccounts() const {
+    return {group.isSet(), user.isSet(), desktopUser.isSet()};
+  }
 
   /// `path` without trailing slashes (a lone "/" stays), made absolute against
   /// the current directory and normalised.

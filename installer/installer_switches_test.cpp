@@ -120,7 +120,7 @@ TEST(InstallerSwitches, SetUpResolvesAccountsOrNamesTheUnknownOne) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " case " + std::to_string(&c - cases));
     Parsed parsed(c.kind);
     parsed.parse(c.args);
-    InstallerSwitches::Accounts accounts;
+    Accounts accounts;
     testing::internal::CaptureStderr();
     const bool ok = parsed.resolve(accounts);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);

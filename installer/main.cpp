@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "installer/exit_codes.h"
 #include "installer/root_installer.h"
 #include "pal/error.h"
 #include "pal/text_domains.h"
@@ -11,7 +12,7 @@
 namespace {
 int reportError(const zuv::Exception& e) {
   std::cerr << zuv::installerText("Error occured") << ":\n" << e.report() << "\n" << std::flush;
-  return 2;
+  return zuv::exit_code::kFailure;
 }
 }  // namespace
 
@@ -29,6 +30,6 @@ int main(int argc, char** argv) {
     std::cerr << zuv::installerText("The command line arguments could not be parsed") << ":\n\n"
               << e.what() << "\n"
               << std::flush;
-    return 2;
+    return zuv::exit_code::kFailure;
   }
 }

@@ -2,13 +2,13 @@
 #include "installer/privilege_app.h"
 
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/exit_codes.h"
 #include "pal/proc/process_info.h"
 #include "pal/text_domains.h"
 #include "pal/users.h"
@@ -48,13 +48,13 @@ void PrivilegeApp::reinvocationArguments(std::vector<std::string>& arguments) {
   arguments[0] = proc::exePath();
 }
 
-int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
+int PrivilegeApp::runElevated(const std::string& prompt, proc::ExitInfo& result) {
   if (!needsElevation()) return 0;
   if (sudo_->isSet() && su_->isSet()) {
     StyleScope style(errorStyle);
     std::cerr << format(tuxinfoText("Cannot use %s and %s override at the same time"), "su", "sudo")
               << std::endl;
-    setExitCode(2);
+    setExitCode(exit_code::kFailure);
     return 2;
   }
   if (escalationToolPath(chosenTool_).empty()) {
@@ -64,33 +64,33 @@ int PrivilegeApp::runElevated(const std::string& prompt, int& rawStatus) {
                                     "switches for selecting an alternative."),
                               escalationToolName(chosenTool_).c_str());
     std::cerr << wrapParagraph(text) << "\n";
-    setExitCode(2);
+    setExitCode(exit_code::kFailure);
     return 2;
   }
   std::vector<std::string> arguments;
   reinvocationArguments(arguments);
-  bool finished = false;
-  rawStatus = runWithTool(prompt, arguments, 0, false, finished);
-  if (finished && WIFSIGNALED(rawStatus)) {
-    setExitCode(3);
+  result = runWithTool(prompt, arguments, 0, false);
+  if (result.finished && result.signalled()) {
+    setExitCode(exit_code::kAborted);
     return 1;
   }
-  if (finished && WIFSTOPPED(rawStatus)) {
-    setExitCode(255);
+  if (result.finished && result.stopped()) {
+    setExitCode(exit_code::kNotEnded);
     return 1;
   }
-  if (finished && WIFEXITED(rawStatus) && WEXITSTATUS(rawStatus) != 1) {
-    setExitCode(WEXITSTATUS(rawStatus));
-    return WEXITSTATUS(rawStatus) == 0 ? 0 : 1;
+  if (result.finished && result.exited() && result.exitStatus() != exit_code::kRoutineFailed) {
+    setExitCode(result.exitStatus());
+    return result.exitStatus() == exit_code::kSuccess ? 0 : 1;
   }
   StyleScope style(errorStyle);
   std::cerr << tuxinfoText("Failed gaining root privileges.") << std::endl;
-  setExitCode(2);
+  setExitCode(exit_code::kFailure);
   return 2;
 }
 
-int PrivilegeApp::runWithTool(const std::string& prompt, const std::vector<std::string>& arguments,
-                              uid_t targetUid, bool login, bool& finished) {
+proc::ExitInfo PrivilegeApp::runWithTool(const std::string& prompt,
+                                         const std::vector<std::string>& arguments,
+                                         uid_t targetUid, bool login) {
   std::vector<std::string> command;
   if (chosenTool_ == Sudo) {
     command = {sudoPath(), "-p", prompt + "\npassword for %p@%H: "};
@@ -113,9 +113,7 @@ int PrivilegeApp::runWithTool(const std::string& prompt, const std::vector<std::
   }
   escalationChild_.arguments() = command;
   escalationChild_.start(proc::ForkChild);
-  proc::ExitInfo info = escalationChild_.wait(false, 0);
-  finished = info.finished;
-  return info.status;
+  return escalationChild_.wait(false, 0);
 }
 
 }  // namespace zuv

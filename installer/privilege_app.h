@@ -39,12 +39,13 @@ class PrivilegeApp : public AppBase {
 
   /// Re-runs the program elevated. 0: done (or no elevation needed), exit code
   /// 0; 1: ran, exit code set from the elevated run; 2: failed, exit code 2.
-  int runElevated(const std::string& prompt, int& rawStatus);
+  /// `result` receives the end of the elevated run.
+  int runElevated(const std::string& prompt, proc::ExitInfo& result);
 
   /// Runs `arguments` through the chosen tool as `targetUid`; inherits all
-  /// streams and waits. Returns the wait status; `finished` tells whether it is valid.
-  int runWithTool(const std::string& prompt, const std::vector<std::string>& arguments,
-                  uid_t targetUid, bool login, bool& finished);
+  /// streams and waits. `finished` in the result tells whether its status is valid.
+  proc::ExitInfo runWithTool(const std::string& prompt, const std::vector<std::string>& arguments,
+                             uid_t targetUid, bool login);
 
   proc::Child& escalationChild() { return escalationChild_; }
 

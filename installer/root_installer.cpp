@@ -11,6 +11,7 @@
 #include "app/console/title_box.h"
 #include "installer/build_identity.h"
 #include "installer/dir_stack.h"
+#include "installer/exit_codes.h"
 #include "installer/payload.h"
 #include "pal/text_domains.h"
 
@@ -96,7 +97,7 @@ void RootInstaller::run() {
   if (argc() > 0 && std::string(argv()[argc() - 1]) == kReinvocationMarker) reinvoked_ = true;
   if (!reinvoked_) printTitle();
   if (!setup()) {
-    setExitCode(2);
+    setExitCode(exit_code::kFailure);
     return;
   }
   if (reinvoked_) {
@@ -111,13 +112,13 @@ void RootInstaller::run() {
     return;
   }
   if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256)) {
-    setExitCode(2);
+    setExitCode(exit_code::kFailure);
     return;
   }
   if (verify_.isSet()) return;
   if (!unpack_.isSet() && !checkDistribution() && !askUnsupported()) return;
   if (!unpack(unpackOptions(), productIdentity_)) {
-    setExitCode(2);
+    setExitCode(exit_code::kFailure);
     return;
   }
   if (unpack_.isSet()) return;
@@ -131,7 +132,7 @@ void RootInstaller::run() {
               << "\n";
     return;
   }
-  if (!cleanUp(verbose.isSet())) setExitCode(2);
+  if (!cleanUp(verbose.isSet())) setExitCode(exit_code::kFailure);
 }
 
 }  // namespace zuv

@@ -18,6 +18,12 @@ struct Elf;
 
 namespace zuv {
 
+/// The configuration attached as ELF section "zuv"; null data when there is none.
+struct Attachment {
+  const void* data = nullptr;
+  std::size_t size = 0;
+};
+
 class RootInstaller : public TarInstaller, public InstallerSwitches {
  public:
   RootInstaller(int argc, char** argv);
@@ -60,11 +66,8 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   bool reinvoked_ = false;
   std::string dirStackBase_ = "/tmp";
   std::unique_ptr<Elf, ElfDeleter> elfHandle_;
-  std::string resolvedGroup_;
-  std::string resolvedUser_;
-  std::string resolvedDesktopUser_;
-  const void* attachmentData_ = nullptr;
-  std::size_t attachmentSize_ = 0;
+  Accounts accounts_;
+  Attachment attachment_;
   ProductIdentity productIdentity_;
 };
 

@@ -7,13 +7,9 @@
 namespace zuv {
 
 bool RootInstaller::setup() {
-  Accounts accounts;
   if (!resolveAccounts(defaultGroupName(productIdentity_), defaultUserName(productIdentity_),
-                       accounts))
+                       accounts_))
     return false;
-  resolvedGroup_ = accounts.group;
-  resolvedUser_ = accounts.user;
-  resolvedDesktopUser_ = accounts.desktopUser;
   if (batch.isSet()) std::cout << installerText("Performing an unattended batch installation") << "\n";
   if (unpack_.isSet()) unpack_.getValue() = absolutePath(unpack_.getValue());
   makeDirAbsolute();

@@ -11,6 +11,7 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/exit_codes.h"
 #include "pal/text_domains.h"
 
 namespace zuv {
@@ -55,7 +56,7 @@ bool TarInstaller::tarSupportsNoTimestampWarning() {
 }
 
 void TarInstaller::quitRequested() {
-  setExitCode(3);
+  setExitCode(exit_code::kAborted);
   pal().setQuitting();
   terminateQuietly(toolChild);
 }

@@ -4,12 +4,13 @@
 // into a fresh directory, runs the whole program again with ZUV_I18N_DIR
 // naming that directory, removes it and ends with the second run's code.
 #include <stdlib.h>
-#include <sys/wait.h>
+#include <signal.h>
 
 #include <iostream>
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/exit_codes.h"
 #include "pal/error.h"
 #include "installer/tar_installer.h"
 #include "pal/text_domains.h"
@@ -72,10 +73,10 @@ bool TarInstaller::extractTranslations() {
   } catch (const Exception&) {
     toolChild.wait();
     const proc::ExitInfo& info = toolChild.exitInfo();
-    if (info.finished && WIFSIGNALED(info.status) && WTERMSIG(info.status) == SIGINT) {
+    if (info.finished && info.signalled() && info.signal() == SIGINT) {
       StyleScope style(warningStyle);
       std::cerr << "installation was aborted" << std::endl;
-      exit(3);
+      exit(exit_code::kAborted);
     }
     throw;
   }

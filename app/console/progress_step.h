@@ -8,8 +8,8 @@
 // written afterwards starts on a line of its own. Nothing here throws unless
 // the standard streams have exceptions switched on; the destructor never does.
 //
-//   ProgressStep step(tr("Unpacking installation data... "));
-//   if (!ok) return step.fail(tr("Something went wrong"));
+//   ProgressStep step(installerText("Unpacking installation data... "));
+//   if (!ok) return step.fail(installerText("Something went wrong"));
 //   step.succeed();
 #pragma once
 

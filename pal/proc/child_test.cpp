@@ -91,6 +91,34 @@ TEST(ExitInfoTest, CodesAndPrintedForm) {
   }
 }
 
+TEST(ExitInfoTest, TellsEndedStoppedAndSignalled) {
+  struct Case {
+    int status;
+    bool exited, signalled, stopped;
+    int signal, exitStatus;
+  };
+  const Case cases[] = {
+      {0x0000, true, false, false, 0, 0},
+      {0x0300, true, false, false, 0, 3},
+      {SIGINT, false, true, false, SIGINT, 0},
+      {0x80 | SIGSEGV, false, true, false, SIGSEGV, 0},  // with core dump
+      {(SIGSTOP << 8) | 0x7f, false, false, true, SIGSTOP, SIGSTOP},
+      {(SIGTSTP << 8) | 0x7f, false, false, true, SIGTSTP, SIGTSTP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const ExitInfo info{c.status, true};
+    EXPECT_EQ(info.exited(), c.exited);
+    EXPECT_EQ(info.signalled(), c.signalled);
+    EXPECT_EQ(info.stopped(), c.stopped);
+    EXPECT_EQ(info.signal(), c.signal);
+    if (c.exited) {
+      EXPECT_EQ(info.exitStatus(), c.exitStatus);
+    }
+    EXPECT_EQ(info.exitCode(), c.exited ? c.exitStatus : 255);
+  }
+}
+
 TEST(ChildTest, ChecksComeBeforeAnyFork) {
   const auto expectUsage = [](Child& child, CreationDisposition disposition, const char* text) {
     try {

@@ -14,8 +14,19 @@ struct ExitInfo {
   /// False when a timed wait ran out; the status is meaningless then.
   bool finished = false;
 
-  /// True when a signal ended the child.
+  /// True when the status has its low seven bits set: a signal ended or stopped
+  /// the child (the form the printed "killed" line and exitCode() use).
   bool killed() const { return (status & 0x7f) != 0; }
+  /// True when the child ended normally; exitStatus() is then its code.
+  bool exited() const { return (status & 0x7f) == 0; }
+  /// True when a signal ended the child; signal() names it.
+  bool signalled() const { return killed() && !stopped(); }
+  /// True when the child was stopped rather than ended.
+  bool stopped() const { return (status & 0xff) == 0x7f; }
+  /// The signal that ended the child (signalled()) or stopped it (stopped()); 0 otherwise.
+  int signal() const { return signalled() ? status & 0x7f : stopped() ? (status >> 8) & 0xff : 0; }
+  /// The exit status of a child that exited(); meaningless otherwise.
+  int exitStatus() const { return (status >> 8) & 0xff; }
   /// 255 when a signal ended the child, else its exit status. 125 from a
   /// child means that setting it up or executing the program failed.
   int exitCode() const { return killed() ? 255 : (status >> 8) & 0xff; }
