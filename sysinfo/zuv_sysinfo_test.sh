@@ -138,6 +138,23 @@ Linux Mint|$mint|Distribution name: Linux Mint\nInit system: %s\nEscalation tool
 nothing recognised|$unknown|Distribution name: Unknown\nInit system: %s\nEscalation tool: su\n
 LIST
 
+german="LC_ALL=de_DE.UTF-8 ZUV_I18N_DIR=$ZUV_CATALOGUE_DIR"
+
+begin "report in German: the labels are translated, the values are not"
+# shellcheck disable=SC2086
+in_fixture "$ubuntu" $german "$SYSINFO" report
+expect_rc 0
+: | expect_stderr
+printf 'Name der Distribution: Ubuntu\nVersion: 20.4\nCodename: focal\nInit-System: %s\nProgramm für Root-Rechte: sudo\n' \
+  "$init" | expect_stdout
+
+begin "packages in German: Linux Mint has no package manager here"
+# shellcheck disable=SC2086
+in_fixture "$mint" $german "$SYSINFO" packages
+expect_rc 2
+: | expect_stdout
+printf '%s: Für Linux Mint ist keine Paketverwaltung bekannt\n' "$SYSINFO" | expect_stderr
+
 if command -v dpkg-query >/dev/null; then
   begin "packages: Ubuntu asks dpkg-query"
   in_fixture "$ubuntu" "$SYSINFO" packages
