@@ -3,17 +3,25 @@
 # Each test script sources this file, runs the installer with `run` and checks
 # its exit code and streams exactly. INSTALLER names the installer under test;
 # the variables E2E_* name the special installers that CMake builds for tests.
+# A script that cannot run here ends with `skip` (exit code 77, which ctest
+# reports as skipped); `finish` fails a script that left temporary
+# installation data in /tmp (the scripts hold a common ctest lock for that).
 set -u
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset ZUV_FORCE_COLOR ZUV_I18N_DIR ZUV_FORCE_NON_ROOT
 export ZUV_NO_COLOR=1
 
+# The installer's own temporary directories present before this script ran.
+leftovers() { ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null | sort; }
+leftovers_before=$(leftovers)
+
 scratch=$(mktemp -d /tmp/e2e.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 # Checks may run in pipeline subshells: failures are counted in a file.
 failures=$scratch/failures
 : >"$failures"
+printf '%s\n' "$leftovers_before" | sed '/^$/d' >"$scratch/leftovers-before"
 
 # run [VAR=value ...] INSTALLER ARGS... : runs with stdin from /dev/null unless
 # STDIN names a file; sets rc, and out/err to the files holding the streams.
@@ -78,7 +86,22 @@ path_without() {
   echo "$dir"
 }
 
+# skip WHY: ends the script as skipped.
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+
+# need_root WHY: skips the script unless it runs as root.
+need_root() { [ "$(id -u)" = 0 ] || skip "$*"; }
+
 finish() {
+  left=$(leftovers | comm -13 "$scratch/leftovers-before" -)
+  if [ -n "$left" ]; then
+    begin "nothing left behind"
+    fail "left in /tmp:" $left
+    rm -rf $left
+  fi
   count=$(wc -l <"$failures")
   if [ "$count" -ne 0 ]; then
     echo "$count check(s) failed"
@@ -104,6 +127,21 @@ in_etc() {
     [ -e "/etc/$f" ] && [ ! -e "$fixture/$f" ] && cp "/etc/$f" "$fixture/$f"
   done
   unshare -m sh -c 'mount --bind "$0" /etc && exec "$@"' "$fixture" "$@"
+}
+
+# with_fixture_etc: runs this script again in a private mount namespace whose
+# /etc is a small fixture (a Debian 12 system with the host's account
+# databases and no /etc/zuv.info), so that unpacking and installing see the
+# same system everywhere, and ends with its exit code. Root only.
+with_fixture_etc() {
+  [ -n "${E2E_IN_FIXTURE_ETC:-}" ] && return 0
+  need_root "a fixture /etc needs a private mount namespace"
+  etc=$scratch/fixture-etc
+  mkdir -p "$etc"
+  printf 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nVERSION_ID="12"\nID=debian\n' >"$etc/os-release"
+  echo 12.5 >"$etc/debian_version"
+  E2E_IN_FIXTURE_ETC=1 in_etc "$etc" sh "$0"
+  exit $?
 }
 
 # The support hint printed after a failed install routine run as $1.

@@ -2,7 +2,7 @@
 # over /etc in a private mount namespace (root only).
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] || { echo "needs root for a private mount namespace"; exit 0; }
+need_root "a private mount namespace"
 cd /tmp
 export TZ=UTC
 

@@ -3,7 +3,8 @@
 # no password is needed; they run the command as the calling user.
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] && command -v runuser >/dev/null || { echo "needs root and runuser"; exit 0; }
+need_root "an unprivileged user is made with runuser"
+command -v runuser >/dev/null || skip "needs runuser"
 chmod 755 "$scratch"
 cd /tmp
 installer=$scratch/installer

@@ -1,7 +1,7 @@
 # An exception that reaches the entry point: report and exit code 2.
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] || { echo "needs root for a private mount namespace"; exit 0; }
+need_root "a private mount namespace"
 
 begin "a broken global configuration file ends the installer with its report"
 etc=$scratch/etc

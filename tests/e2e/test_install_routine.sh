@@ -2,7 +2,8 @@
 # arguments passed on, --keep and clean-up.
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] || { echo "installs run as root"; exit 0; }
+need_root "installs run as root"
+with_fixture_etc
 cd /tmp
 installer=$scratch/inst
 ln -s "$E2E_ROUTINE_INSTALLER" "$installer"

@@ -2,7 +2,7 @@
 # on a system whose distribution is not recognised.
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] || { echo "needs root for a private mount namespace"; exit 0; }
+need_root "a private mount namespace"
 cd /tmp
 etc=$scratch/etc-unknown
 mkdir -p "$etc"

@@ -2,7 +2,8 @@
 # installer cleans up and ends by SIGTERM itself.
 . "$E2E_DIR/lib.sh"
 
-[ "$(id -u)" = 0 ] || { echo "installs run as root"; exit 0; }
+need_root "installs run as root"
+with_fixture_etc
 cd /tmp
 
 for i18n in translated direct; do

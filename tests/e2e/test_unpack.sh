@@ -1,5 +1,6 @@
 # --unpack and --tempdir: target directories, refusals, tar's options, zuv.info.
 . "$E2E_DIR/lib.sh"
+with_fixture_etc
 verified="Verifying contained installation data... succeeded"
 unpacking="Unpacking installation data... "
 

@@ -1,5 +1,6 @@
 # --verify with the real sha256sum, a damaged archive and stand-in tools.
 . "$E2E_DIR/lib.sh"
+with_fixture_etc
 cd /tmp
 verifying="Verifying contained installation data... "
 
