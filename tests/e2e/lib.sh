@@ -5,12 +5,20 @@
 # the variables E2E_* name the special installers that CMake builds for tests.
 # A script that cannot run here ends with `skip` (exit code 77, which ctest
 # reports as skipped); `finish` fails a script that left temporary
-# installation data in /tmp (the scripts hold a common ctest lock for that).
+# installation data in /tmp (a /tmp of its own as root; otherwise the
+# scripts hold a common ctest lock for that).
 set -u
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset ZUV_FORCE_COLOR ZUV_I18N_DIR ZUV_FORCE_NON_ROOT
 export ZUV_NO_COLOR=1
+
+# As root each script runs in a private mount namespace with a tmpfs of its
+# own on /tmp, so that whatever it finds left there is its own, even while
+# other installers run on the machine.
+if [ -z "${E2E_OWN_TMP:-}" ] && [ "$(id -u)" = 0 ]; then
+  E2E_OWN_TMP=1 exec unshare -m sh -c 'mount -t tmpfs -o mode=1777 e2e-tmp /tmp && exec sh "$0"' "$0"
+fi
 
 # The installer's own temporary directories present before this script ran.
 leftovers() { ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null | sort; }
