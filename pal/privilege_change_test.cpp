@@ -107,24 +107,17 @@ TEST_F(PrivilegeChangeTest, PermanentChangeThatCanBeUndoneFailsItsCheck) {
   EXPECT_EQ(result, "exception: Permanent privilege change isn't permanent?!");
 }
 
+// Also when the group is root already: the user must come back too.
 TEST_F(PrivilegeChangeTest, TryRegainRootAfterTemporaryChange) {
-  const std::string result = inForkedChild([&] {
-    PrivilegeChange change;
-    change.changeIdentity(nobody, false, false);
-    const bool regained = tryRegainRoot();
-    return std::string(regained ? "regained " : "not regained ") + std::to_string(geteuid());
-  });
-  EXPECT_EQ(result, "regained 0");
-}
-
-TEST_F(PrivilegeChangeTest, TryRegainRootGetsTheUserBackAlsoWhenTheGroupIsRoot) {
-  const std::string result = inForkedChild([&] {
-    PrivilegeChange change;
-    change.changeIdentity({nobody.uid, 0}, false, false);
-    const bool regained = tryRegainRoot();
-    return std::string(regained ? "regained " : "not regained ") + std::to_string(geteuid());
-  });
-  EXPECT_EQ(result, "regained 0");
+  for (const IdentityTarget target : {nobody, IdentityTarget{nobody.uid, 0}}) {
+    const std::string result = inForkedChild([&] {
+      PrivilegeChange change;
+      change.changeIdentity(target, false, false);
+      const bool regained = tryRegainRoot();
+      return std::string(regained ? "regained " : "not regained ") + std::to_string(geteuid());
+    });
+    EXPECT_EQ(result, "regained 0") << "from gid " << target.gid;
+  }
 }
 
 TEST_F(PrivilegeChangeTest, UnprivilegedProcessCannotSetGroups) {
