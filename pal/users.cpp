@@ -51,6 +51,8 @@ bool lookupEntry(size_t size, Call call, Use use) {
       buffer.resize(buffer.size() * 2);
       continue;
     }
+    // A missing database file (a minimal root without /etc/group) holds no entry.
+    if (code == ENOENT) return false;
     if (code != 0) throwOsError(OsOp::Generic, code);
     if (!result) return false;
     use(*result);

@@ -224,6 +224,33 @@ TEST_F(FixtureDatabases, MissingEntriesKeepTheNumericIds) {
               ::testing::ExitedWithCode(0), "");
 }
 
+// A root whose /etc holds a passwd file and nothing else: users are found,
+// groups are not, and nothing is reported as a failure of the database.
+TEST_F(FixtureDatabases, MissingGroupFileMeansNoGroups) {
+  write("passwd", "root:x:0:0:root:/root:/bin/sh\n");
+  const std::string passwd = dir_->path("passwd");
+  EXPECT_EXIT(
+      {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", "/etc", "tmpfs", 0, nullptr) != 0 ||
+            close(open("/etc/passwd", O_CREAT | O_WRONLY, 0644)) != 0 ||
+            mount(passwd.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0) {
+          perror("namespace set-up");
+          _exit(2);
+        }
+        UserInfo root;
+        lookupUser(root, 0u, true);
+        if (root.name != "root" || !root.groupName.empty()) _exit(3);
+        try {
+          GroupInfo none("root");
+          _exit(4);
+        } catch (const RuntimeError& e) {
+          _exit(std::string(e.what()) == "no matching group" ? 0 : 5);
+        }
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // Only the local files are read, whatever nsswitch.conf names: here it names
 // a module that does not exist, before and instead of "files".
 TEST_F(FixtureDatabases, OnlyTheLocalFilesAreConsulted) {
