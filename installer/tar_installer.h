@@ -63,15 +63,21 @@ class TarInstaller : public PrivilegeApp {
   /// Whether tar understands --warning=no-timestamp; asks tar once, on first use.
   bool tarSupportsNoTimestampWarning();
   bool probeTarWarningOption();
+  /// Binds "installer" when ZUV_I18N_DIR is set; otherwise extracts the
+  /// catalogues and ends this process with the code of a second run that uses
+  /// them, or warns and goes on in English when they cannot be extracted.
   void prepareTranslations();
-  bool extractTranslations();
-  bool removeTranslations();
+  /// The second run's exit code (255 for a signal), or nothing when the
+  /// catalogues could not be extracted. The catalogue directory is gone when
+  /// this returns or throws.
+  std::optional<int> runWithCatalogues();
+  /// Extracts the catalogues of the archive into `dir` with tar.
+  bool extractTranslations(const std::string& dir);
   bool checkTargetDirectory(bool verbose, ProgressStep& step);
 
   const unsigned char* tarData_;
   std::size_t tarSize_;
   std::optional<bool> tarSupportsNoTimestampWarning_;
-  std::string i18nDir_ = "/tmp/zuvi18n.";
 };
 
 }  // namespace zuv

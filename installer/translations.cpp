@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <iostream>
+#include <optional>
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
@@ -16,16 +17,50 @@
 #include "pal/text_domains.h"
 #include "pal/fs/locations.h"
 #include "pal/proc/environment.h"
+#include "pal/proc/piped_child.h"
 
 namespace zuv {
 
 namespace {
-constexpr const char* kI18nTemplate = "/tmp/zuvi18n.";
+/// Thrown when tar was interrupted by SIGINT while extracting the catalogues.
+struct ExtractionInterrupted {};
 
 void warnEnglishOnly() {
   StyleScope style(warningStyle);
   std::cerr << "Couldn't setup foreign language support.\nInstallation will be in English.\n\n";
 }
+
+bool removeDirectory(const std::string& dir) {
+  proc::PipedChild remover;
+  if (!remover.setProgram("rm")) return false;
+  remover.arguments().insert(remover.arguments().end(), {"-r", "--", dir});
+  remover.start(0);
+  return remover.wait();
+}
+
+/// A fresh /tmp/zuvi18n.XXXXXX for the catalogues, removed with rm -r when
+/// the object goes, whichever way the first run leaves it.
+class CatalogueDir {
+ public:
+  /// Throws FsError when the directory cannot be made.
+  CatalogueDir() : path_("/tmp/zuvi18n.") { fs::makeTempDir(path_); }
+  ~CatalogueDir() {
+    try {
+      if (removeDirectory(path_)) return;
+    } catch (const Exception& e) {
+      std::cerr << e.what() << "\n";
+    }
+    StyleScope style(errorStyle);
+    std::cerr << format(installerText("Couldn't delete tmp dir %s"), path_.c_str()) << "\n";
+  }
+  CatalogueDir(const CatalogueDir&) = delete;
+  CatalogueDir& operator=(const CatalogueDir&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 }  // namespace
 
 void TarInstaller::prepareTranslations() {
@@ -34,38 +69,43 @@ void TarInstaller::prepareTranslations() {
     bindTextDomain(domain::kInstaller, true);
     return;
   }
-  bool extracted = false;
+  std::optional<int> code;
   try {
-    fs::makeTempDir(i18nDir_);
-    extracted = extractTranslations();
+    code = runWithCatalogues();
+  } catch (const ExtractionInterrupted&) {
+    StyleScope style(warningStyle);
+    std::cerr << "installation was aborted" << std::endl;
+    exit(exit_code::kAborted);
+  }
+  if (code) pal().exitProcess(*code);
+}
+
+std::optional<int> TarInstaller::runWithCatalogues() {
+  std::optional<CatalogueDir> dir;
+  try {
+    dir.emplace();
+    if (!extractTranslations(dir->path())) {
+      warnEnglishOnly();
+      return std::nullopt;
+    }
   } catch (const Exception& e) {
     std::cerr << e.what() << "\n";
-    if (i18nDir_ != kI18nTemplate) removeTranslations();
+    dir.reset();
     warnEnglishOnly();
-    return;
+    return std::nullopt;
   }
-  if (!extracted) {
-    // Nothing of the half-extracted directory is of use any more.
-    removeTranslations();
-    warnEnglishOnly();
-    return;
-  }
-  proc::setEnv("ZUV_I18N_DIR", i18nDir_);
+  proc::setEnv("ZUV_I18N_DIR", dir->path());
   resetTool();
   toolChild.arguments().assign(argv(), argv() + argc());
   if (toolChild.arguments().empty()) toolChild.arguments().emplace_back();
   toolChild.start(0);
   toolChild.wait();
-  if (!removeTranslations()) {
-    StyleScope style(errorStyle);
-    std::cerr << format(installerText("Couldn't delete tmp dir %s"), i18nDir_.c_str()) << "\n";
-  }
-  pal().exitProcess(toolChild.exitInfo().exitCode());
+  return toolChild.exitInfo().exitCode();
 }
 
-bool TarInstaller::extractTranslations() {
+bool TarInstaller::extractTranslations(const std::string& dir) {
   if (!findTar()) return false;
-  toolChild.setWorkingDirectory(i18nDir_);
+  toolChild.setWorkingDirectory(dir);
   toolChild.arguments().insert(toolChild.arguments().end(),
                                {"xz", "zuvinst/i18n", "--strip-components=2"});
   try {
@@ -73,22 +113,10 @@ bool TarInstaller::extractTranslations() {
   } catch (const Exception&) {
     toolChild.wait();
     const proc::ExitInfo& info = toolChild.exitInfo();
-    if (info.finished && info.signalled() && info.signal() == SIGINT) {
-      StyleScope style(warningStyle);
-      std::cerr << "installation was aborted" << std::endl;
-      exit(exit_code::kAborted);
-    }
+    if (info.finished && info.signalled() && info.signal() == SIGINT) throw ExtractionInterrupted();
     throw;
   }
   return toolChild.wait();
-}
-
-bool TarInstaller::removeTranslations() {
-  proc::PipedChild remover;
-  if (!remover.setProgram("rm")) return false;
-  remover.arguments().insert(remover.arguments().end(), {"-r", i18nDir_});
-  remover.start(0);
-  return remover.wait();
 }
 
 }  // namespace zuv
