@@ -149,10 +149,11 @@ function(zuv_add_installer target)
     ZUV_ARCHIVE_UNPACKED_SIZE "${unpacked_size}")
   zuv_link_static(${target})
   zuv_split_debug(${target})
-  # Segments whose file offset and address agree modulo 2 MiB let the kernel
-  # map the archive in large steps; otherwise reading it costs a page fault
-  # per page and --verify falls behind a plain pipe.
-  target_link_options(${target} PRIVATE -Wl,-z,max-page-size=0x200000)
+  # The segments keep the default 4 KiB alignment. Aligning them to 2 MiB
+  # (-z max-page-size=0x200000) costs up to 2 MiB of padding per segment in
+  # the file and, measured with a 130 MB archive, changed neither the page
+  # faults nor the time of --verify and --unpack: the kernel's fault-around
+  # maps the archive's page cache in large steps either way.
   if(target_deps)
     add_dependencies(${target} ${target_deps})
   endif()

@@ -6,7 +6,7 @@
 #   embed_test.sh reproducible EXE_A EXE_B WORKDIR_A WORKDIR_B
 #   embed_test.sh layout ARCHIVE
 #   embed_test.sh static-deps EXE
-#   embed_test.sh stripped EXE
+#   embed_test.sh stripped EXE ARCHIVE
 #   embed_test.sh attach-config EXE
 #   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
 #
@@ -126,10 +126,13 @@ case_static_deps() {
     grep -q 'statically linked' <<<"$out" || fail "file $exe: $out"
 }
 
-# The shipped executable carries no symbols and no debug information; they
-# lie in the debug file named by its build id, which a debugger can match.
+# The shipped executable carries no symbols, no debug information and no
+# padding worth mentioning: at most 3.5 MB besides its archive. Symbols and
+# debug information lie in the debug file named by its build id.
 case_stripped() {
-    local exe=$1 out id
+    local exe=$1 archive=$2 out id
+    local overhead=$(($(stat -c %s "$exe") - $(stat -c %s "$archive")))
+    [ "$overhead" -le 3500000 ] || fail "$exe is $overhead bytes larger than its archive (at most 3.5 MB)"
     out=$(LC_ALL=C file -b "$exe")
     grep -q ', stripped' <<<"$out" || fail "file $exe: $out"
     out=$(LC_ALL=C readelf -S -W "$exe")
