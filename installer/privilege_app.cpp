@@ -10,6 +10,7 @@
 #include "app/console/text_format.h"
 #include "installer/exit_codes.h"
 #include "pal/proc/process_info.h"
+#include "pal/proc/shell_quote.h"
 #include "pal/text_domains.h"
 #include "pal/users.h"
 
@@ -102,9 +103,9 @@ proc::ExitInfo PrivilegeApp::runWithTool(const std::string& prompt,
     std::cout << prompt << std::endl;
     command = {suPath()};
     if (login) command.push_back("-l");
-    std::string joined;
-    join(arguments, " ", joined, false);
-    command.insert(command.end(), {"-c", joined});
+    // su hands its command string to root's shell: every argument is quoted
+    // so that the elevated run receives exactly this vector.
+    command.insert(command.end(), {"-c", proc::shellCommand(arguments)});
     if (targetUid != 0) {
       UserInfo target;
       lookupUser(target, targetUid, false);

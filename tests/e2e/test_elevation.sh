@@ -52,7 +52,7 @@ expect_rc 4
 expect_stdout_has "The 'su' utility will now be called"
 expect_stdout_has "Please enter the credentials of the 'root' user"
 printf "\nError running the installer (code=4)\n" | expect_stderr
-printf 'su -c %s -b --tempdir %s/work --su -- --reinvoked\n' "$installer" "$home" |
+printf "su -c '%s' '-b' '--tempdir' '%s/work' '--su' '--' '--reinvoked'\n" "$installer" "$home" |
   diff -u - "$log" >/dev/null || fail "su was called as:" "$(cat "$log")"
 
 begin "the elevated run aborted by its routine"
