@@ -43,7 +43,10 @@ std::string findInPath(const std::string& name, bool directoryOnly) {
     auto end = entries.find(':', begin);
     if (end == std::string::npos) end = entries.size();
     const std::string directory = entries.substr(begin, end - begin);
-    if (!directory.empty()) {
+    // Empty and relative entries are skipped: they name places below the
+    // working directory, which may be one that anybody can write (/tmp), and
+    // would make a program path that a shell could read as an option.
+    if (!directory.empty() && directory.front() == '/') {
       const std::string candidate = directory + "/" + name;
       if (isExecutable(candidate)) return directoryOnly ? directory : candidate;
     }

@@ -8,9 +8,10 @@
 
 namespace zuv::proc {
 
-/// Full path of the first executable `name` below a PATH entry (or `name`
-/// itself when absolute); its directory instead when `directoryOnly`. Empty
-/// when not found, when PATH is unset, or for an empty name.
+/// Full path of the first executable `name` below an absolute PATH entry (or
+/// `name` itself when absolute); its directory instead when `directoryOnly`.
+/// Empty and relative PATH entries are skipped. Empty when not found, when
+/// PATH is unset, or for an empty name.
 std::string findInPath(const std::string& name, bool directoryOnly = false);
 
 /// True when `path` (links followed) is a regular file that the effective user

@@ -86,6 +86,16 @@ TEST_F(PathLookupTest, SearchesPathEntriesInOrder) {
   EXPECT_EQ(findInPath(""), "");
 }
 
+TEST_F(PathLookupTest, RelativeEntriesAreSkipped) {
+  dir_.makeDir("rel");
+  dir_.writeFile("rel/tool", "x", 0755);
+  zuv::testing::ScopedCwd keepCwd;
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  setEnv("PATH", "rel:./rel:-rel:" + dir_.path());
+  EXPECT_EQ(findInPath("tool"), "");
+  EXPECT_EQ(findInPath("rel/tool"), dir_.path() + "/rel/tool");
+}
+
 TEST_F(PathLookupTest, AbsoluteNamesAreTestedNotSearched) {
   const auto tool = dir_.writeFile("tool", "x", 0755);
   const auto plain = dir_.writeFile("plain", "x", 0644);
