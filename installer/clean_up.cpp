@@ -18,7 +18,7 @@ bool TarInstaller::cleanUp(bool verbose) {
   const std::string tool = toolChild.arguments()[0];
   if (verbose) step.detail(format(installerText("using '%s' for deleting"), tool.c_str()));
   if (workDir.empty()) return step.fail(installerText("Refusing to delete empty path"));
-  toolChild.arguments().insert(toolChild.arguments().end(), {"-rf", workDir});
+  toolChild.arguments().insert(toolChild.arguments().end(), {"-rf", "--", workDir});
   toolChild.start(0);
   if (!toolChild.wait())
     return step.fail(format(installerText("Calling '%s' failed with '%d'"), tool.c_str(),

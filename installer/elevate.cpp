@@ -22,6 +22,9 @@ const char* promptFor(EscalationTool tool) {
 
 void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
   TarInstaller::reinvocationArguments(arguments);
+  // The elevated run starts in the package directory: it gets the paths as
+  // this run resolved them.
+  for (const PathValueArg* path : {&dir, &unpack_, &tempdir_}) path->rewriteIn(arguments);
   const std::vector<std::string> accounts = accountArguments(
       productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::ElevatedRun);
   arguments.insert(arguments.end(), accounts.begin(), accounts.end());

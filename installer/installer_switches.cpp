@@ -48,10 +48,10 @@ InstallerSwitches::InstallerSwitches(TCLAP::CmdLine& parser, ProductKind kind)
                             "Specifies the user account that shall be used for desktop "
                             "integration. By default the user that calls the installer is used.",
                             "user")),
-      dir(makeValue("d", "dir",
-                    "Specifies the default installation directory for the product. If an "
-                    "unattended batch installation is performed this value will be used.",
-                    "path")),
+      dir("d", "dir",
+          gettext("Specifies the default installation directory for the product. If an "
+                  "unattended batch installation is performed this value will be used."),
+          gettext("path")),
       verbose(makeSwitch("v", "verbose",
                          "Enables extra message output for debugging or security purposes.")),
       noProgress(makeSwitch("", "no-progress",

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "installer/account_arguments.h"
+#include "installer/path_value_arg.h"
 #include "product/product_registry.h"
 
 namespace zuv {
@@ -56,7 +57,7 @@ class InstallerSwitches {
   TCLAP::ValueArg<std::string> user;
   TCLAP::ValueArg<std::string> group;
   TCLAP::ValueArg<std::string> desktopUser;
-  TCLAP::ValueArg<std::string> dir;
+  PathValueArg dir;
   TCLAP::SwitchArg verbose;
   TCLAP::SwitchArg noProgress;
   TCLAP::SwitchArg compatibility;

@@ -24,9 +24,8 @@ constexpr const char* kReinvocationMarker = "--reinvoked";
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
   return TCLAP::SwitchArg(flag, name, installerText(description), false);
 }
-TCLAP::ValueArg<std::string> makePathValue(const char* flag, const char* name,
-                                           const char* description) {
-  return TCLAP::ValueArg<std::string>(flag, name, installerText(description), false, "", installerText("path"));
+PathValueArg makePathValue(const char* flag, const char* name, const char* description) {
+  return PathValueArg(flag, name, installerText(description), installerText("path"));
 }
 }  // namespace
 

@@ -57,8 +57,8 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   UnpackOptions unpackOptions() const;
 
   TCLAP::SwitchArg info_;
-  TCLAP::ValueArg<std::string> unpack_;
-  TCLAP::ValueArg<std::string> tempdir_;
+  PathValueArg unpack_;
+  PathValueArg tempdir_;
   TCLAP::SwitchArg keep_;
   TCLAP::SwitchArg verify_;
   TCLAP::SwitchArg noverify_;

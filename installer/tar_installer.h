@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "installer/chosen_directory.h"
 #include "installer/privilege_app.h"
 #include "pal/proc/piped_child.h"
 
@@ -20,7 +21,7 @@ class ProgressStep;
 /// Where and how `unpack` works; the values come from the command line.
 struct UnpackOptions {
   std::string unpackDir;  ///< --unpack (already absolute), or empty
-  std::string tempDir;    ///< --tempdir, or empty
+  std::string tempDir;    ///< --tempdir (already absolute), or empty
   bool verbose = false;
   bool compatibility = false;
 };
@@ -73,7 +74,7 @@ class TarInstaller : public PrivilegeApp {
   std::optional<int> runWithCatalogues();
   /// Extracts the catalogues of the archive into `dir` with tar.
   bool extractTranslations(const std::string& dir);
-  bool checkTargetDirectory(bool verbose, ProgressStep& step);
+  bool checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step);
 
   const unsigned char* tarData_;
   std::size_t tarSize_;

@@ -1,17 +1,17 @@
 // unpack.cpp - unpacks the archive with tar into a new or empty directory.
-#include <sys/stat.h>
-
 #include <iostream>
 
 #include "app/console/progress_step.h"
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/chosen_directory.h"
 #include "pal/error.h"
 #include "installer/payload.h"
 #include "installer/tar_installer.h"
 #include "pal/text_domains.h"
 #include "installer/unpack_place.h"
 #include "pal/fs/dir.h"
+#include "pal/fs/file_attributes.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/locations.h"
 #include "pal/fs/path.h"
@@ -25,28 +25,45 @@ bool isEmptyDirectory(const std::string& path) {
   dir.open(path);
   return !dir.next();
 }
+
+/// The refusal for a directory that others could change or that is not the user's.
+const char* refusalFor(DirectoryVerdict verdict) {
+  switch (verdict) {
+    case DirectoryVerdict::SymbolicLink:
+      return installerText("The given path '%s' is a symbolic link. Refusing to use it for "
+                           "temporary installation data.");
+    case DirectoryVerdict::OtherOwner:
+      return installerText(
+          "The given path '%s' belongs to another user. Refusing to unpack data into it.");
+    case DirectoryVerdict::OpenToOthers:
+      return installerText("The given path '%s' can be written by other users. Refusing to use "
+                           "it for temporary installation data.");
+    default:
+      return nullptr;
+  }
+}
 }  // namespace
 
-bool TarInstaller::checkTargetDirectory(bool verbose, ProgressStep& step) {
-  struct stat status;
-  try {
-    fs::statPath(workDir, status, true);
-  } catch (const NoSuchFileError&) {
+bool TarInstaller::checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step) {
+  const DirectoryVerdict verdict = checkChosenDirectory(workDir, use, effectiveOwner());
+  if (verdict == DirectoryVerdict::Missing) {
     if (verbose) step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
     try {
-      fs::makeDirs(workDir);
+      fs::makeDirs(workDir, fs::FileAttributes(0700));
     } catch (const Exception& e) {
       return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
     }
     return true;
   }
-  if (S_ISDIR(status.st_mode)) {
+  if (verdict == DirectoryVerdict::Accepted) {
     if (isEmptyDirectory(workDir)) return true;
     return step.fail(format(installerText("The given path '%s' already contains data. Refusing to unpack "
                                "data into non-empty directory."),
                             workDir.c_str()),
                      warningStyle);
   }
+  if (const char* refusal = refusalFor(verdict))
+    return step.fail(format(refusal, workDir.c_str()), warningStyle);
   step.fail();
   // Intended: the working directory goes to standard output ahead of the message.
   StyleScope style(warningStyle);
@@ -69,7 +86,6 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     workDir = options.unpackDir;
     workDir = fs::stripTrailingSlashes(workDir);
   } else if (!options.tempDir.empty()) {
-    // Not made absolute: a relative --tempdir lies below the run's directory, /tmp.
     workDir = options.tempDir;
     workDir = fs::stripTrailingSlashes(workDir);
   } else {
@@ -80,7 +96,8 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
     printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.c_str()),
                 true);
   ProgressStep step(installerText("Unpacking installation data... "));
-  if (!checkTargetDirectory(options.verbose, step)) return false;
+  const DirectoryUse use = options.unpackDir.empty() ? DirectoryUse::Temporary : DirectoryUse::Unpack;
+  if (!checkTargetDirectory(options.verbose, use, step)) return false;
   const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
   if (!findTar()) return step.fail(format(installerText("Unable to find the '%s' utility"), "tar"));
   const std::string tool = toolChild.arguments()[0];
