@@ -168,3 +168,39 @@ package_info() {
   printf 'version_nr 4.00\nscm_id 4d1163d342\nbuild_label release-kvr-4-0\nbuild_nr rev29170\n'
   printf 'build_date 1637665482\n'
 }
+
+# throwaway_account: makes an unprivileged account with a private group of its
+# own and a home below $scratch (root only); sets account and account_home.
+# The account, its group and the rule of allow_sudo are removed when the
+# script ends, also after a failure or an interruption.
+throwaway_account() {
+  account=zuve2e$$
+  account_home=$scratch/home
+  sudo_rule=/etc/sudoers.d/zuv-e2e-$account
+  trap 'rm -f "$sudo_rule"; userdel "$account" 2>/dev/null; groupdel "$account" 2>/dev/null; rm -rf "$scratch"' EXIT
+  trap 'exit 1' HUP INT TERM
+  # Other scripts may hold the account files' lock for a moment.
+  for attempt in 1 2 3 4 5; do
+    useradd -U -M -d "$account_home" -s /bin/sh "$account" 2>/dev/null && break
+    [ "$attempt" = 5 ] && return 1
+    sleep 1
+  done
+  chmod 755 "$scratch" && mkdir "$account_home" && chown "$account:" "$account_home"
+}
+
+# allow_sudo TAGS: lets the account run anything as root through sudo without
+# a password, with the tags given (SETENV: or NOSETENV:).
+allow_sudo() {
+  printf '%s ALL=(root) NOPASSWD:%s ALL\n' "$account" "$1" >"$scratch/sudo-rule"
+  install -m 440 "$scratch/sudo-rule" "$sudo_rule"
+}
+
+# as_account VAR=value... PROGRAM ARGS...: runs as the account in its home,
+# standard input from /dev/null; sets rc, out and err as `run` does.
+as_account() {
+  (cd "$account_home" && runuser -u "$account" -- env "$@" </dev/null >"$out" 2>"$err")
+  rc=$?
+}
+
+# account_leftovers: what the account still owns directly below /tmp.
+account_leftovers() { find /tmp -mindepth 1 -maxdepth 1 -user "$account"; }

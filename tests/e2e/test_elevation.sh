@@ -1,13 +1,16 @@
 # An unprivileged user installs: the installer re-runs itself through sudo or
-# su in the package directory. Stand-ins take the place of sudo and su so that
-# no password is needed; they run the command as the calling user.
+# su in the package directory. First with stand-ins for sudo and su that record
+# how they were called and run the command as the calling user, then through
+# the real sudo with a throw-away account and a rule in /etc/sudoers.d.
 . "$E2E_DIR/lib.sh"
 
 need_root "an unprivileged user is made with runuser"
 command -v runuser >/dev/null || skip "needs runuser"
 chmod 755 "$scratch"
 cd /tmp
-installer=$scratch/installer
+# A blank in the installer's path must survive su's command string.
+mkdir "$scratch/with blank" && chmod 755 "$scratch/with blank"
+installer="$scratch/with blank/installer"
 cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
 log=$scratch/tool.log
 stand_in sudo "echo \"sudo \$*\" >>'$log'; shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
@@ -15,6 +18,8 @@ stand_in su "echo \"su \$*\" >>'$log'; exec sh -c \"\$2\""
 chmod 755 "$stand_ins" && chmod 755 "$stand_ins"/* && touch "$log" && chmod 666 "$log"
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
+record=$scratch/record
+touch "$record" && chmod 666 "$record"
 
 # as_nobody VAR=value... -- SWITCHES...: runs the installer as user nobody
 # with the stand-ins first in PATH, the variables set and the switches added.
@@ -29,8 +34,6 @@ as_nobody() {
 }
 
 begin "sudo re-runs the installer, which calls the routine in the package directory"
-record=$scratch/record
-touch "$record" && chmod 666 "$record"
 : >"$log"
 as_nobody E2E_ROUTINE="record_$record" --
 expect_rc 0
@@ -45,7 +48,7 @@ printf '%s/work/zuvinst\n--batch\n' "$home" | diff -u - "$scratch/seen" >/dev/nu
   fail "routine ran as:" "$(cat "$record")"
 [ -e "$home/work" ] && fail "work directory left behind"
 
-begin "su gets one command string; the elevated run's code is passed on"
+begin "su gets one command string, each argument quoted; the elevated run's code is passed on"
 : >"$log"
 as_nobody E2E_ROUTINE=exit_4 -- --su
 expect_rc 4
@@ -54,6 +57,17 @@ expect_stdout_has "Please enter the credentials of the 'root' user"
 printf "\nError running the installer (code=4)\n" | expect_stderr
 printf "su -c '%s' '-b' '--tempdir' '%s/work' '--su' '--' '--reinvoked'\n" "$installer" "$home" |
   diff -u - "$log" >/dev/null || fail "su was called as:" "$(cat "$log")"
+
+begin "su: blanks, quotes, separators, substitutions, globbing and a newline reach the routine unchanged"
+marker=$scratch/injected
+weird="$home/a b'c\"d;touch $marker;\$(touch $marker)\`touch $marker\`*?[a]~
+line two"
+as_nobody E2E_ROUTINE="record_$record" -- --su --dir "$weird" --relaxed
+expect_rc 0
+head -n 6 "$record" >"$scratch/seen"
+printf '%s/work/zuvinst\n--batch\n--relaxed\n--dir\n%s\n' "$home" "$weird" | diff -u - "$scratch/seen" ||
+  fail "routine ran as:" "$(cat "$record")"
+[ -e "$marker" ] && fail "the shell ran a command from an argument"
 
 begin "the elevated run aborted by its routine"
 as_nobody E2E_ROUTINE=exit_3 --
@@ -72,5 +86,58 @@ as_nobody E2E_ROUTINE=exit_0 ZUV_FORCE_NON_ROOT= --
 expect_rc 0
 expect_stdout_lacks "root privileges are required"
 [ -s "$log" ] && fail "an escalation tool was called:" "$(cat "$log")"
+
+# The real sudo from here on.
+command -v sudo >/dev/null || { fail "sudo is missing (scripts/setup.sh installs it)"; finish; }
+throwaway_account || { fail "cannot create a throw-away account"; finish; }
+allow_sudo SETENV:
+rm -f "$record"
+
+begin "real sudo: the routine runs as root in the package directory, a relative --dir as the user meant it"
+as_account E2E_ROUTINE="record $record" "$installer" -b --dir rel/x
+expect_rc 0
+: | expect_stderr
+expect_stdout_has "The 'sudo' utility will now be called"
+expect_stdout_has "Cleaning up temporary files... succeeded"
+[ "$(stat -c %u "$record" 2>/dev/null)" = 0 ] || fail "the routine did not run as root"
+head -n 4 "$record" | sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|' >"$scratch/seen"
+printf 'PACKAGE\n--batch\n--dir\n%s/rel/x\n' "$account_home" | diff -u - "$scratch/seen" ||
+  fail "routine ran as:" "$(cat "$record")"
+[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+
+# routine behaviour | exit code | standard error of the first run
+while IFS='|' read -r routine code message; do
+  begin "real sudo: a routine that ends by '$routine' gives $code"
+  as_account E2E_ROUTINE="$routine" "$installer" -b
+  expect_rc "$code"
+  printf "$message" | expect_stderr
+  [ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+done <<'EOF'
+exit 0|0|
+exit 1|2|\nError running the installer (code=2)\n
+exit 3|3|
+exit 4|4|\nError running the installer (code=4)\n
+signal KILL|2|\nError running the installer (code=2)\n
+signal INT|3|
+EOF
+
+begin "real sudo: the first run cleans up as the user, who cannot remove what root made"
+as_account E2E_ROUTINE=plant "$installer" -b
+expect_rc 2
+expect_stdout_has "=== Exited installation routine ==="
+expect_stdout_has "Cleaning up temporary files... failed"
+expect_stderr_has "Permission denied"
+expect_stderr_has "failed with '1'"
+for left in $(account_leftovers); do
+  case $left in /tmp/zuv_install.*) rm -rf "$left" ;; *) fail "left in /tmp: $left" ;; esac
+done
+
+begin "real sudo: a rule that does not let the environment be kept"
+allow_sudo NOSETENV:
+as_account E2E_ROUTINE="exit 0" "$installer" -b
+expect_rc 2
+expect_stderr_has "Failed gaining root privileges."
+expect_stdout_lacks "=== Calling installation routine ==="
+[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
 
 finish

@@ -1,0 +1,102 @@
+# Directories named by --tempdir and --unpack: the install routine runs from
+# the --tempdir directory, so it must be the user's own and writable by nobody
+# else; an --unpack directory must only be the user's. Runs as a throw-away
+# account with a private group; refused directories are left as they were.
+. "$E2E_DIR/lib.sh"
+
+need_root "a throw-away account is made with useradd"
+command -v runuser >/dev/null || skip "needs runuser"
+throwaway_account || { fail "cannot create a throw-away account"; finish; }
+installer=$scratch/installer
+cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
+shared_group=$(getent group users | cut -d: -f1)
+[ -n "$shared_group" ] || { fail "no group 'users'"; finish; }
+
+# empty_dir NAME OWNER:GROUP MODE: an empty directory in the account's home.
+empty_dir() {
+  mkdir "$account_home/$1" && chown "$2" "$account_home/$1" && chmod "$3" "$account_home/$1"
+  echo "$account_home/$1"
+}
+
+# install_into DIR: installs as the account without elevation, temporary data in DIR.
+install_into() {
+  as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$1"
+}
+
+# expect_refused DIR MESSAGE: the unpack step failed with MESSAGE about DIR,
+# which is still there and empty.
+expect_refused() {
+  expect_rc 2
+  expect_stdout_has "Unpacking installation data... failed"
+  printf "$2\n" "$1" | expect_stderr
+  [ -d "$1" ] && [ -z "$(ls -A "$1")" ] || fail "$1 was changed"
+}
+
+begin "--tempdir: another user's directory"
+dir=$(empty_dir foreign nobody: 0777)
+install_into "$dir"
+expect_refused "$dir" "The given path '%s' belongs to another user. Refusing to unpack data into it."
+
+begin "--tempdir: the user's directory, writable by a shared group"
+dir=$(empty_dir shared "$account:$shared_group" 0770)
+install_into "$dir"
+expect_refused "$dir" \
+  "The given path '%s' can be written by other users. Refusing to use it for temporary installation data."
+
+begin "--tempdir: the user's directory, writable by all"
+dir=$(empty_dir open "$account:" 0777)
+install_into "$dir"
+expect_refused "$dir" \
+  "The given path '%s' can be written by other users. Refusing to use it for temporary installation data."
+
+begin "--tempdir: a symbolic link to the user's own directory"
+target=$(empty_dir target "$account:" 0700)
+ln -s "$target" "$account_home/link"
+install_into "$account_home/link"
+expect_refused "$account_home/link" \
+  "The given path '%s' is a symbolic link. Refusing to use it for temporary installation data."
+[ -d "$target" ] && [ -z "$(ls -A "$target")" ] || fail "the link's target was changed"
+
+begin "--tempdir: group-writable by the user's own private group (umask 002)"
+dir=$(empty_dir private "$account:$account" 0775)
+install_into "$dir"
+expect_rc 0
+expect_stdout_has "=== Exited installation routine ==="
+expect_stdout_has "Cleaning up temporary files... succeeded"
+
+begin "--tempdir: a relative value that looks like an option lies below /tmp and is made 0700"
+name=-zuv-e2e-$$
+: >"$account_home/$name"
+as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b -k --tempdir "$name"
+expect_rc 0
+: | expect_stderr
+expect_stdout_has "Temporary installation data will remain in '/tmp/$name'"
+[ -f "/tmp/$name/zuvinst/install/zuv.info" ] || fail "nothing unpacked into /tmp/$name"
+[ "$(stat -c '%a %U' "/tmp/$name" 2>/dev/null)" = "700 $account" ] ||
+  fail "made as $(stat -c '%a %U' "/tmp/$name" 2>&1)"
+as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$name"
+expect_rc 2
+expect_stderr_has "already contains data"
+rm -rf "/tmp/$name"
+as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$name"
+expect_rc 0
+expect_stdout_has "Cleaning up temporary files... succeeded"
+[ -e "/tmp/$name" ] && fail "/tmp/$name left behind"
+[ -e "$account_home/$name" ] || fail "a file in the working directory of the same name was removed"
+
+begin "--unpack: another user's directory is refused, a shared group's is not"
+dir=$(empty_dir unpack-foreign nobody: 0777)
+as_account "$installer" --unpack "$dir"
+expect_refused "$dir" "The given path '%s' belongs to another user. Refusing to unpack data into it."
+dir=$(empty_dir unpack-shared "$account:$shared_group" 0770)
+as_account "$installer" --unpack "$dir"
+expect_rc 0
+[ -d "$dir/zuvinst" ] || fail "nothing unpacked into $dir"
+
+begin "--unpack: a missing directory is made with mode 0700"
+as_account "$installer" --unpack new/sub
+expect_rc 0
+[ "$(stat -c %a "$account_home/new/sub")" = 700 ] || fail "made with $(stat -c %a "$account_home/new/sub")"
+
+[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+finish
