@@ -86,10 +86,23 @@ void InstallerSwitches::registerAccountSwitches() {
 }
 
 namespace {
+// The installer reads the local account files only (pal/users.h), so an
+// unknown name may well be an account of a directory service: say so.
 bool reportUnknown(const char* message, const std::string& name) {
   StyleScope style(errorStyle);
-  std::cerr << format(installerText(message), name.c_str()) << "\n";
+  std::cerr << format(installerText(message), name.c_str()) << "\n"
+            << installerText("Only local accounts (/etc/passwd and /etc/group) are looked up; an "
+                             "account that only LDAP, NIS or another name service knows is not "
+                             "found.")
+            << "\n";
   return false;
+}
+
+// The login name of the calling user, or its numeric id when the local
+// account files do not know it.
+std::string callerName() {
+  const UserInfo caller = realUser();
+  return caller.name.empty() ? std::to_string(caller.uid) : caller.name;
 }
 }  // namespace
 
@@ -103,9 +116,7 @@ bool InstallerSwitches::resolveAccounts(const std::string& defaultGroup,
   if (accounts.user != defaultUser && !userExists(accounts.user))
     return reportUnknown("The selected user '%s' is not known in the system", accounts.user);
   if (!desktopUser.isSet()) {
-    UserInfo caller;
-    lookupUser(caller, getuid(), true);
-    accounts.desktopUser = caller.name;
+    accounts.desktopUser = callerName();
   } else if (userExists(desktopUser.getValue())) {
     accounts.desktopUser = desktopUser.getValue();
   } else {

@@ -104,17 +104,20 @@ TEST(InstallerSwitches, SetUpResolvesAccountsOrNamesTheUnknownOne) {
     std::string group, user, desktopUser, message;
   };
   const std::string me = getuid() == 0 ? "root" : "";
+  const std::string localOnly =
+      "Only local accounts (/etc/passwd and /etc/group) are looked up; an account that only LDAP, "
+      "NIS or another name service knows is not found.\n";
   const Case cases[] = {
       {6, {}, true, "zuv", "zuv", me, ""},
       {1, {"--group", "zuv", "--user", "zuv"}, true, "zuv", "zuv", me, ""},  // defaults: no lookup
       {1, {"-g", "root", "-u", "root"}, true, "root", "root", me, ""},
       {1, {"--user", "no_such_user_zz"}, false, "", "", "",
-       "The selected user 'no_such_user_zz' is not known in the system\n"},
+       "The selected user 'no_such_user_zz' is not known in the system\n" + localOnly},
       {1, {"--group", "no_such_group_zz", "--user", "no_such_user_zz"}, false, "", "", "",
-       "The selected group 'no_such_group_zz' is not known in the system\n"},
+       "The selected group 'no_such_group_zz' is not known in the system\n" + localOnly},
       {0, {"--desktop-user", "root"}, true, "zuv", "zuv", "root", ""},
       {0, {"-D", "no_such_user_zz"}, false, "", "", "",
-       "The selected desktop user 'no_such_user_zz' is not known in the system\n"},
+       "The selected desktop user 'no_such_user_zz' is not known in the system\n" + localOnly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " case " + std::to_string(&c - cases));
@@ -132,6 +135,20 @@ TEST(InstallerSwitches, SetUpResolvesAccountsOrNamesTheUnknownOne) {
       EXPECT_EQ(accounts.desktopUser, c.desktopUser);
     }
   }
+}
+
+// A caller whose uid the account files do not know is passed on by number.
+TEST(InstallerSwitches, UnknownCallerIsNamedByItsId) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to change the uid";
+  EXPECT_EXIT(
+      {
+        if (setgid(2000123) != 0 || setuid(2000123) != 0) _exit(2);
+        Parsed parsed(0);
+        parsed.parse({});
+        Accounts accounts;
+        _exit(parsed.resolve(accounts) && accounts.desktopUser == "2000123" ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InstallerSwitches, PathsBecomeAbsoluteAndNormalised) {
