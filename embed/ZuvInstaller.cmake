@@ -7,8 +7,9 @@
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
 # tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes and
 # the space its unpacked members take, assembles them into a payload object
-# (payload.S: symbols zuv_payload_begin, zuv_payload_end, zuv_payload_sha256,
-# zuv_payload_unpacked_size) and links the executable <target> from
+# (payload.S: symbols zuv_payload_begin, zuv_payload_end,
+# zuv_payload_catalogues_end, zuv_payload_sha256, zuv_payload_unpacked_size)
+# and links the executable <target> from
 # that object and the OBJECT library MAIN (default zuv_installer_main: main and
 # all installer code, carrying its link dependencies). The MAIN objects are
 # compiled once, so every further installer costs one archive and one link.
@@ -37,8 +38,8 @@
 # C library at run time; pal/users.cpp confines those lookups to the "files"
 # source built into the static C library, so that warning does not apply.
 #
-# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip,
-# sha256sum, objcopy and readelf at build time.
+# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip (pigz
+# when installed), sha256sum, objcopy and readelf at build time.
 
 include_guard(GLOBAL)
 
@@ -99,6 +100,7 @@ function(zuv_add_installer target)
   set(digest "${work}/payload.sha256")
   set(unpacked_size "${work}/payload.size")
   set(depfile "${work}/payload.d")
+  set(layout "${work}/payload.layout.h")
   set(object "${work}/payload.o")
   # The paths travel as C string literals into the assembler.
   string(FIND "${work}" "\\" backslash)
@@ -120,9 +122,9 @@ function(zuv_add_installer target)
 
   set(tools "${ZUV_INSTALLER_TOOLS_DIR}")
   add_custom_command(
-    OUTPUT "${archive}" "${digest}" "${unpacked_size}"
+    OUTPUT "${archive}" "${digest}" "${unpacked_size}" "${layout}"
     COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
-            -s "${unpacked_size}" "${payload_dir}" "${archive}" "${digest}"
+            -s "${unpacked_size}" -l "${layout}" "${payload_dir}" "${archive}" "${digest}"
     DEPENDS "${tools}/make-archive.sh" ${file_deps}
     DEPFILE "${depfile}"
     COMMENT "Packing the archive of ${target} from ${payload_dir}"
@@ -132,9 +134,9 @@ function(zuv_add_installer target)
     OUTPUT "${object}"
     COMMAND "${assembler}" -c -g0 -x assembler-with-cpp
             "-DZUV_PAYLOAD_ARCHIVE=\"${archive}\"" "-DZUV_PAYLOAD_DIGEST=\"${digest}\""
-            "-DZUV_PAYLOAD_UNPACKED_SIZE=\"${unpacked_size}\""
+            "-DZUV_PAYLOAD_UNPACKED_SIZE=\"${unpacked_size}\"" "-DZUV_PAYLOAD_LAYOUT=\"${layout}\""
             "${tools}/payload.S" -o "${object}"
-    DEPENDS "${tools}/payload.S" "${archive}" "${digest}" "${unpacked_size}"
+    DEPENDS "${tools}/payload.S" "${archive}" "${digest}" "${unpacked_size}" "${layout}"
     COMMENT "Assembling the payload object of ${target}"
     VERBATIM)
   set_source_files_properties("${object}" PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)

@@ -51,10 +51,22 @@ case_embed() {
         awk '{ n += (substr($1, 1, 1) == "-") ? int(($3 + 4095) / 4096) * 4096 : 4096 } END { print n }')
     expect_eq "recorded unpacked size" "$("$probe" unpacked)" "$expected"
 
-    # No other symbol may share the archive's pages. A stripped probe has its
-    # symbols in the debug file beside it.
+    # A stripped probe has its symbols in the debug file beside it.
     local symbols=$probe begin end
     [ -e "$probe.debug" ] && symbols=$probe.debug
+
+    # The catalogue member's end, as recorded by the packing step.
+    local layout=${archive%/*}/payload.layout.h recorded pair
+    recorded=$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_BYTES \([0-9]*\)$/\1/p' "$layout")
+    pair=$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { b = $1 }
+        $3 == "zuv_payload_catalogues_end" { c = $1 } END { print b, c }')
+    if [[ $pair =~ ^([0-9a-f]+)\ ([0-9a-f]+)$ ]]; then
+        expect_eq "catalogue member end" $((16#${BASH_REMATCH[2]} - 16#${BASH_REMATCH[1]})) "$recorded"
+    else
+        fail "zuv_payload_catalogues_end missing from $probe"
+    fi
+
+    # No other symbol may share the archive's pages.
     begin=$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { print $1 }')
     end=$(nm "$symbols" | awk '$3 == "zuv_payload_end" { print $1 }')
     if [ -z "$begin" ] || [ -z "$end" ]; then
@@ -66,7 +78,8 @@ case_embed() {
     intruders=$(nm -n --defined-only "$symbols" | while read -r addr _ name; do
         a=$((16#$addr))
         if [ "$a" -ge "$first" ] && [ "$a" -lt "$last" ] &&
-            [ "$name" != zuv_payload_begin ] && [ "$name" != zuv_payload_end ]; then
+            [ "$name" != zuv_payload_begin ] && [ "$name" != zuv_payload_end ] &&
+            [ "$name" != zuv_payload_catalogues_end ]; then
             echo "$name"
         fi
     done)
@@ -93,9 +106,17 @@ case_layout() {
     if grep -Eq '^(\./|/)' <<<"$names"; then
         fail "entries with a leading './' or '/': $(grep -E '^(\./|/)' <<<"$names" | head -3)"
     fi
-    # Depth-first name order: map '/' below every other byte, then it is plain order.
-    sed 's|/$||' <<<"$names" | tr '/' '\001' | LC_ALL=C sort -c 2>/dev/null ||
-        fail "entries are not sorted by name"
+    # Depth-first name order (map '/' below every other byte, then it is plain
+    # order), except that zuvinst/i18n and its subtree follow zuvinst/ at once.
+    local keys sorted_groups
+    keys=$(sed 's|/$||' <<<"$names" | tr '/' '\001')
+    sorted_groups=$({
+        grep -x 'zuvinst' <<<"$keys"
+        grep -e $'^zuvinst\001i18n$' -e $'^zuvinst\001i18n\001' <<<"$keys" | LC_ALL=C sort
+        grep -v -x -e 'zuvinst' -e $'zuvinst\001i18n' <<<"$keys" |
+            grep -v $'^zuvinst\001i18n\001' | LC_ALL=C sort
+    } || true)
+    [ "$keys" = "$sorted_groups" ] || fail "entries are not in name order with the catalogues first"
     local bad
     bad=$(awk '$2 != "0/0" || $4 != "2021-11-23" || $5 != "11:04:42" { print }' <<<"$listing")
     expect_eq "entries not owned by 0/0 or not dated 2021-11-23 11:04:42 UTC" "$bad" ""
@@ -106,10 +127,24 @@ case_layout() {
     grep -Eq '^-rwx.* zuvinst/install/coreinstall$' <<<"$listing" ||
         fail "zuvinst/install/coreinstall is missing or not executable"
 
-    # The catalogue pre-extraction of the installer, as the installer runs it.
+    # The leading gzip member (its length in the layout file) is a complete
+    # archive of zuvinst/ and the catalogues; the rest holds everything else.
+    local catalogue_bytes
+    catalogue_bytes=$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_BYTES \([0-9]*\)$/\1/p' \
+        "$(dirname "$archive")/payload.layout.h")
+    if [ -z "$catalogue_bytes" ] || [ "$catalogue_bytes" -eq 0 ]; then
+        fail "no catalogue member recorded"
+        return
+    fi
+    expect_eq "catalogue member" "$(head -c "$catalogue_bytes" "$archive" | tar tz)" \
+        "$(grep -e '^zuvinst/$' -e '^zuvinst/i18n/' <<<"$names")"
+    expect_eq "second member" "$(tail -c +$((catalogue_bytes + 1)) "$archive" | tar tz)" \
+        "$(grep -v -e '^zuvinst/$' -e '^zuvinst/i18n/' <<<"$names")"
+
+    # The catalogue pre-extraction, as the installer runs it.
     mkdir "$tmp/i18n"
-    (cd "$tmp/i18n" && tar xz zuvinst/i18n --strip-components=2) <"$archive" ||
-        fail "extracting zuvinst/i18n failed"
+    (cd "$tmp/i18n" && head -c "$catalogue_bytes" | tar xz zuvinst/i18n --strip-components=2) <"$archive" ||
+        fail "extracting zuvinst/i18n from the catalogue member failed"
     local domain
     for domain in installer tclap zuvpal zuvaux tuxinfo; do
         [ -s "$tmp/i18n/de/LC_MESSAGES/$domain.mo" ] || fail "catalogue de/$domain.mo missing"

@@ -4,7 +4,21 @@
 # The archive is a gzip-compressed tar of the payload directory's top-level
 # entries, made reproducible: names without "./" in byte order, numeric owner
 # and group 0, one fixed modification time, no group/other write bits, and a
-# gzip header without file name and time stamp. The digest file receives the
+# gzip header without file name and time stamp. Compression runs on every
+# core with pigz when it is installed, else with gzip -9; pigz gives the same
+# bytes whatever the number of cores.
+#
+# When the payload has a single top-level directory with an "i18n"
+# subdirectory (the message catalogues), the archive begins with a gzip member
+# of its own that holds that directory's entry and the catalogues, as a tar
+# stream without end blocks; a second member holds everything else. Together
+# they are one ordinary gzip-compressed tar, and the first member alone is a
+# complete small one: the installer feeds just that to tar to get its
+# catalogues. With -l the layout file receives the first member's length (0
+# when there is no such member) as a C preprocessor definition:
+#   #define ZUV_PAYLOAD_CATALOGUE_BYTES <n>
+#
+# The digest file receives the
 # archive's SHA-256 as 32 raw bytes. With -s a size file receives the space
 # the unpacked archive takes, as 8 raw bytes, least significant first: every
 # regular file's size rounded up to 4 KiB and 4 KiB for every other member
@@ -23,10 +37,11 @@ prog=${0##*/}
 mtime=1637665482
 depfile=
 sizefile=
+layout=
 
 usage() {
     cat <<EOF
-Usage: $prog [-t EPOCH] [-d DEPFILE] [-s SIZEFILE] PAYLOAD_DIR ARCHIVE DIGEST
+Usage: $prog [-t EPOCH] [-d DEPFILE] [-s SIZEFILE] [-l LAYOUT] PAYLOAD_DIR ARCHIVE DIGEST
 
 Packs the top-level entries of PAYLOAD_DIR into the gzip-compressed tar
 ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
@@ -35,6 +50,8 @@ ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
               (default $mtime)
   -d DEPFILE  also write a Makefile-syntax dependency file for ARCHIVE
   -s SIZEFILE also write the unpacked size (8 bytes, little-endian)
+  -l LAYOUT   also write the length of the leading catalogue member as
+              "#define ZUV_PAYLOAD_CATALOGUE_BYTES <n>"
   -h          show this help
 EOF
 }
@@ -44,11 +61,12 @@ die() {
     exit 1
 }
 
-while getopts 't:d:s:h' opt; do
+while getopts 't:d:s:l:h' opt; do
     case $opt in
         t) mtime=$OPTARG ;;
         d) depfile=$OPTARG ;;
         s) sizefile=$OPTARG ;;
+        l) layout=$OPTARG ;;
         h) usage; exit 0 ;;
         *) usage >&2; exit 2 ;;
     esac
@@ -73,9 +91,11 @@ tmp_archive="$archive.tmp.$$"
 tmp_digest="$digest.tmp.$$"
 tmp_depfile="${depfile:+$depfile.tmp.$$}"
 tmp_sizefile="${sizefile:+$sizefile.tmp.$$}"
+tmp_layout="${layout:+$layout.tmp.$$}"
+tmp_catalogues="$archive.catalogues.tmp.$$"
 cleanup() {
-    rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"} \
-        ${tmp_sizefile:+"$tmp_sizefile"}
+    rm -f -- "$tmp_archive" "$tmp_digest" "$tmp_catalogues" ${tmp_depfile:+"$tmp_depfile"} \
+        ${tmp_sizefile:+"$tmp_sizefile"} ${tmp_layout:+"$tmp_layout"}
 }
 trap cleanup EXIT
 
@@ -88,15 +108,45 @@ elif [ "$count" -ne 1 ]; then
     echo "$prog: warning: '$payload' has $count top-level entries; the installer unpacks exactly one" >&2
 fi
 
-# Names go through NUL-separated lists and --verbatim-files-from, so blanks,
-# newlines and leading dashes in names reach tar unchanged.
-find "$payload" -mindepth 1 -maxdepth 1 -printf '%P\0' \
-    | LC_ALL=C sort -z \
-    | LC_ALL=C tar -C "$payload" --create --file=- --format=gnu \
+if command -v pigz >/dev/null; then
+    compress=(pigz -n -9)
+else
+    compress=(gzip -n -9)
+fi
+
+# pack [TAR OPTIONS...]: a tar stream of the names that follow in the
+# (NUL-separated) lists given as options, to standard output. The names reach
+# tar verbatim, so blanks, newlines and leading dashes are no problem.
+pack() {
+    LC_ALL=C tar -C "$payload" --create --file=- --format=gnu \
         --sort=name --numeric-owner --owner=0 --group=0 \
         --mtime="@$mtime" --mode=go-w \
-        --null --verbatim-files-from --files-from=- \
-    | gzip -n -9 >"$tmp_archive"
+        --null --verbatim-files-from "$@"
+}
+
+top=
+if [ "$count" -eq 1 ]; then
+    top=$(find "$payload" -mindepth 1 -maxdepth 1 -printf '%P')
+fi
+catalogue_bytes=0
+if [ -n "$top" ] && [ -d "$payload/$top" ] && [ ! -L "$payload/$top" ] &&
+    [ -d "$payload/$top/i18n" ] && [ ! -L "$payload/$top/i18n" ]; then
+    # First member: the directory's entry and its i18n subtree. With records
+    # of one block the stream ends in exactly two zero blocks, which go.
+    pack --blocking-factor=1 --no-recursion --files-from=<(printf '%s\0' "$top") \
+        --recursion --files-from=<(printf '%s/i18n\0' "$top") >"$tmp_catalogues"
+    [ "$(tail -c 1024 -- "$tmp_catalogues" | tr -d '\0' | wc -c)" -eq 0 ] ||
+        die "the catalogue stream does not end in two zero blocks"
+    head -c -1024 -- "$tmp_catalogues" | "${compress[@]}" >"$tmp_archive"
+    catalogue_bytes=$(stat -c %s -- "$tmp_archive")
+    # Second member: the directory's other entries, in name order.
+    find "$payload/$top" -mindepth 1 -maxdepth 1 ! -name i18n -printf '%f\0' | LC_ALL=C sort -z |
+        while IFS= read -r -d '' entry; do printf '%s/%s\0' "$top" "$entry"; done |
+        pack --files-from=- | "${compress[@]}" >>"$tmp_archive"
+else
+    find "$payload" -mindepth 1 -maxdepth 1 -printf '%P\0' | LC_ALL=C sort -z |
+        pack --files-from=- | "${compress[@]}" >"$tmp_archive"
+fi
 
 hex=$(sha256sum -b <"$tmp_archive")
 hex=${hex%% *}
@@ -146,10 +196,17 @@ if [ -n "$depfile" ]; then
     } >"$tmp_depfile"
 fi
 
+if [ -n "$layout" ]; then
+    printf '#define ZUV_PAYLOAD_CATALOGUE_BYTES %s\n' "$catalogue_bytes" >"$tmp_layout"
+fi
+
 mv -f -- "$tmp_archive" "$archive"
 mv -f -- "$tmp_digest" "$digest"
 if [ -n "$sizefile" ]; then
     mv -f -- "$tmp_sizefile" "$sizefile"
+fi
+if [ -n "$layout" ]; then
+    mv -f -- "$tmp_layout" "$layout"
 fi
 if [ -n "$depfile" ]; then
     mv -f -- "$tmp_depfile" "$depfile"

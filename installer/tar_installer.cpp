@@ -43,8 +43,12 @@ class ConsumedPages {
 };
 }  // namespace
 
-TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize)
-    : PrivilegeApp(argc, argv, true, Language::FromEnvironment), tarData_(tarData), tarSize_(tarSize) {
+TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
+                           std::size_t catalogueSize)
+    : PrivilegeApp(argc, argv, true, Language::FromEnvironment),
+      tarData_(tarData),
+      tarSize_(tarSize),
+      catalogueSize_(catalogueSize > 0 && catalogueSize <= tarSize ? catalogueSize : tarSize) {
   prepareTranslations();
 }
 
@@ -77,10 +81,10 @@ void TarInstaller::resetTool() {
   toolChild.setWorkingDirectory("");
 }
 
-void TarInstaller::feedArchive(int extraFlags) {
+void TarInstaller::feedArchive(int extraFlags, std::size_t length) {
   toolChild.start(proc::StdinPipe | extraFlags);
-  ConsumedPages pages(tarData_, tarSize_);
-  toolChild.writeStdin(tarData_, tarSize_, [&pages](std::size_t written) { pages.release(written); });
+  ConsumedPages pages(tarData_, length);
+  toolChild.writeStdin(tarData_, length, [&pages](std::size_t written) { pages.release(written); });
   toolChild.closeStdin();
 }
 

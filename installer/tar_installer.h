@@ -28,7 +28,11 @@ struct UnpackOptions {
 
 class TarInstaller : public PrivilegeApp {
  public:
-  TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize);
+  /// `catalogueSize`: the length of the archive's leading gzip member, a
+  /// complete gzip-compressed tar of the catalogues alone; 0 when the archive
+  /// has none (the catalogue pass then reads the whole archive).
+  TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
+               std::size_t catalogueSize);
 
   /// Records exit code 3 and the quit, and stops the running tool; the run
   /// sequence then fails its current step and the process ends by the signal.
@@ -59,8 +63,10 @@ class TarInstaller : public PrivilegeApp {
   void resetTool();
 
  private:
-  /// Starts the tool with stdin on a pipe and writes the whole archive to it.
-  void feedArchive(int extraFlags);
+  /// Starts the tool with stdin on a pipe and writes the first `length` bytes
+  /// of the archive to it (all of them by default).
+  void feedArchive(int extraFlags) { feedArchive(extraFlags, tarSize_); }
+  void feedArchive(int extraFlags, std::size_t length);
   /// Whether tar understands --warning=no-timestamp; asks tar once, on first use.
   bool tarSupportsNoTimestampWarning();
   bool probeTarWarningOption();
@@ -78,6 +84,7 @@ class TarInstaller : public PrivilegeApp {
 
   const unsigned char* tarData_;
   std::size_t tarSize_;
+  std::size_t catalogueSize_;  ///< bytes the catalogue pass feeds: the catalogue member, else all
   std::optional<bool> tarSupportsNoTimestampWarning_;
 };
 

@@ -3,6 +3,7 @@
 // The message catalogues travel inside the archive. A first run extracts them
 // into a fresh directory, runs the whole program again with ZUV_I18N_DIR
 // naming that directory, removes it and ends with the second run's code.
+#include <errno.h>
 #include <stdlib.h>
 #include <signal.h>
 
@@ -24,6 +25,11 @@ namespace zuv {
 namespace {
 /// Thrown when tar was interrupted by SIGINT while extracting the catalogues.
 struct ExtractionInterrupted {};
+
+bool closedPipe(const Exception& e) {
+  const auto* os = dynamic_cast<const OsError*>(&e);
+  return os != nullptr && os->errorNumber() == EPIPE;
+}
 
 void warnEnglishOnly() {
   StyleScope style(warningStyle);
@@ -103,15 +109,20 @@ std::optional<int> TarInstaller::runWithCatalogues() {
   return toolChild.exitInfo().exitCode();
 }
 
+// Archives that our build packs begin with a gzip member that is a complete
+// tar of the catalogues alone; only that member is fed, so tar neither reads
+// nor decompresses the rest. (GNU tar's --occurrence would stop the extraction
+// early, but tar still drains a pipe to its end.) Other archives are fed whole.
 bool TarInstaller::extractTranslations(const std::string& dir) {
   if (!findTar()) return false;
   toolChild.setWorkingDirectory(dir);
   toolChild.arguments().insert(toolChild.arguments().end(),
                                {"xz", "zuvinst/i18n", "--strip-components=2"});
   try {
-    feedArchive(0);
-  } catch (const Exception&) {
-    toolChild.wait();
+    feedArchive(0, catalogueSize_);
+  } catch (const Exception& e) {
+    // tar has all it wanted and stopped reading: the end of its input is no error.
+    if (toolChild.wait() && closedPipe(e)) return true;
     const proc::ExitInfo& info = toolChild.exitInfo();
     if (info.finished && info.signalled() && info.signal() == SIGINT) throw ExtractionInterrupted();
     throw;

@@ -5,7 +5,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "pal/errno_map.h"
@@ -61,6 +63,30 @@ bool namesExistingFile(const std::string& name) {
   } catch (const FsError&) {
     return false;
   }
+}
+
+// A write into a pipe without reader raises SIGPIPE for the writing thread
+// besides failing with EPIPE. Where SIGPIPE is blocked, as the platform does,
+// it would stay pending on this thread and end the process whenever the mask
+// is lifted later (for example to pass a quit signal on); EPIPE already tells
+// the caller everything, so the signal is taken here.
+void discardPipeSignal() {
+  sigset_t blocked;
+  if (::pthread_sigmask(SIG_SETMASK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGPIPE) != 1) return;
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  const timespec noWait{};
+  while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+  }
+}
+
+// write(2) on a child's stdin; EPIPE (the child closed its end) without a signal left behind.
+[[noreturn]] void throwWriteError() {
+  const int error = errno;
+  if (error == EPIPE) discardPipeSignal();
+  errno = error;
+  throwErrno();
 }
 
 // The three pipes of one start; ends not handed over are closed on every path.
@@ -204,7 +230,12 @@ void PipedChild::writeStdin(const void* data, std::size_t length,
   while (done < length) {
     // Bounded writes: one huge write(2) would fault the whole buffer in before
     // returning, and the caller could not release consumed memory meanwhile.
-    done += stdin_.write(bytes + done, std::min(length - done, kMaxStdinWrite));
+    try {
+      done += stdin_.write(bytes + done, std::min(length - done, kMaxStdinWrite));
+    } catch (const OsError& e) {
+      if (e.errorNumber() == EPIPE) discardPipeSignal();
+      throw;
+    }
     if (progress) progress(done);
   }
 }
@@ -265,7 +296,7 @@ void PipedChild::pump(const std::string* in, std::string* out, std::string* err)
     if (inSlot >= 0 && (fds[inSlot].revents & (POLLOUT | POLLERR | POLLHUP | POLLNVAL)) != 0) {
       const ssize_t result = ::write(stdin_.fd(), in->data() + written, in->size() - written);
       if (result < 0) {
-        if (errno != EAGAIN && errno != EINTR) throwErrno();
+        if (errno != EAGAIN && errno != EINTR) throwWriteError();
       } else {
         written += static_cast<std::size_t>(result);
         if (written == in->size()) stdin_.close();

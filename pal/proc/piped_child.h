@@ -8,8 +8,9 @@
 // Errors: UsageError for misuse ("A child is still present", the same string
 // passed as stdin and output to communicate); RuntimeError from setProgram with
 // mustExist and from runOrThrow; OsError from the stream calls. Writing to a
-// child that closed its stdin throws OsError EPIPE (SIGPIPE is blocked by the
-// platform) and leaves the child present until a later wait().
+// child that closed its stdin throws OsError EPIPE and leaves the child present
+// until a later wait(); the SIGPIPE that the write raised for a thread that
+// blocks it (as the platform's threads do) is taken, so none stays pending.
 //
 // Deadlock trap: a child blocks when a pipe it writes to is full. Read what
 // you asked to be piped, or use communicate(), which serves all three pipes

@@ -178,8 +178,24 @@ TEST(PipedChildTest, WritingToAChildThatStoppedReadingThrowsEpipe) {
   } catch (const OsError& e) {
     EXPECT_EQ(e.errorNumber(), EPIPE);
   }
+  // The blocked SIGPIPE of the failed write must not wait for the mask to lift.
+  sigset_t pending;
+  ASSERT_EQ(sigpending(&pending), 0);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
   EXPECT_TRUE(head.isPresent());
   EXPECT_TRUE(head.wait());
+
+  // The same for communicate, which writes without blocking.
+  head.arguments() = {"/usr/bin/head", "-c", "1"};
+  try {
+    head.communicate(&data, nullptr, nullptr);
+    FAIL() << "all written to a child that reads one byte";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), EPIPE);
+  }
+  ASSERT_EQ(sigpending(&pending), 0);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  head.wait();
 }
 
 TEST(PipedChildTest, StartWhilePresentAndTermination) {
