@@ -19,10 +19,11 @@ namespace {
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
   return TCLAP::SwitchArg(flag, name, installerText(description), false);
 }
+/// `description` is a key; `valueName` comes translated.
 TCLAP::ValueArg<std::string> makeValue(const char* flag, const char* name, const char* description,
                                        const char* valueName) {
   return TCLAP::ValueArg<std::string>(flag, name, installerText(description), false, "",
-                                      installerText(valueName));
+                                      valueName);
 }
 }  // namespace
 
@@ -39,19 +40,19 @@ InstallerSwitches::InstallerSwitches(TCLAP::CmdLine& parser, ProductKind kind)
       user(makeValue("u", "user",
                      "Specifies the user account that shall be used for running the software. By "
                      "default 'zuv' is used.",
-                     "username")),
+                     installerText("username"))),
       group(makeValue("g", "group",
                       "Specifies the group account that shall be used for running the software. "
                       "By default 'zuv' is used.",
-                      "groupname")),
+                      installerText("groupname"))),
       desktopUser(makeValue("D", "desktop-user",
                             "Specifies the user account that shall be used for desktop "
                             "integration. By default the user that calls the installer is used.",
-                            "user")),
+                            installerText("user"))),
       dir("d", "dir",
-          gettext("Specifies the default installation directory for the product. If an "
-                  "unattended batch installation is performed this value will be used."),
-          gettext("path")),
+          installerText("Specifies the default installation directory for the product. If an "
+                        "unattended batch installation is performed this value will be used."),
+          installerText("path")),
       verbose(makeSwitch("v", "verbose",
                          "Enables extra message output for debugging or security purposes.")),
       noProgress(makeSwitch("", "no-progress",

@@ -11,10 +11,13 @@
 set -eu
 po=$1 pot=$2 merged=$3 mo=$4
 
-if ! msgcmp "$po" "$pot" 2>"$merged.missing"; then
-  cat "$merged.missing" >&2
-  echo "$po: translations are missing or fuzzy (listed above)." >&2
-  echo "  Add them to $po; msgmerge --update $po $pot adds the new keys." >&2
+if ! msgcmp "$po" "$pot" 2>/dev/null; then
+  echo "$po: these messages lack a German translation or are fuzzy:" >&2
+  for selection in --untranslated --only-fuzzy; do
+    msgmerge --quiet --no-fuzzy-matching --no-location "$po" "$pot" |
+      msgattrib --no-obsolete "$selection" 2>/dev/null | sed '1,/^$/d' >&2
+  done
+  echo "  Add them to $po; msgmerge --update --no-fuzzy-matching $po $pot adds the new keys." >&2
   exit 1
 fi
 msgmerge --quiet --no-fuzzy-matching --no-location -o "$merged" "$po" "$pot"
