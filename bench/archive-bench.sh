@@ -1,20 +1,26 @@
 #!/bin/bash
-# archive-bench.sh - how the installer's archive handling compares with the raw tools.
+# archive-bench.sh - how the installer's archive handling compares with the raw
+# tools and with makeself.
 #
 # Generates a payload of about 200 MB (incompressible, compressible and many
-# small files), builds kvr-installer for it in a build tree of its own, and
-# times, as the median of several rounds:
+# small files), builds kvr-installer for it in a build tree of its own, packs
+# the same tree with makeself (gzip -9, MD5 and CRC, its defaults), and times,
+# as the median of several rounds:
+#   default --verify                 against  makeself --check
+#   default --batch install          against  a full makeself run (check, unpack, script, clean-up)
 #   --verify                         against  cat archive | sha256sum -b
 #   --unpack DIR --noverify          against  cat archive | tar xz -C DIR
 #   --unpack DIR (verify + unpack)   against  both raw pipes one after the other
 #   the translation pass             against  cat archive | tar xz -C DIR zuvinst/i18n --strip-components=2
-# (the first three with ZUV_I18N_DIR set, so no translation pass and no second
-# run), the peak memory of the installer process itself, and the build: first
-# full build, rebuild after a payload change and make-archive.sh alone.
+# ("default" runs include the translation pass and the second run; the three
+# tool-path cases set ZUV_I18N_DIR, so they have neither), the peak memory of
+# the installer process itself, the build (first full build, rebuild after a
+# payload change against makeself's build of the same tree, make-archive.sh
+# alone, pigz against gzip -9) and the installer's size against its archive's.
 #
 # The page cache is dropped before every timed run when the kernel lets us
 # ("cold"), and the same rounds are repeated with everything cached ("warm").
-# Needs bash, python3 (bench_helper.py), cmake, GNU tar, gzip, sha256sum;
+# Needs bash, python3 (bench_helper.py), cmake, GNU tar, gzip, pigz, makeself, sha256sum;
 # /usr/bin/time (Debian package "time") is used for a cross-check when present.
 # Prints a table; exit code 0 even when a target is missed (see the markers).
 set -euo pipefail
@@ -36,7 +42,7 @@ random_mb=100
 text_mb=90
 small_files=5000
 rss_target_mb=32
-time_target_pct=3
+rebuild_target=0.6
 
 usage() {
   cat <<EOF
@@ -182,6 +188,7 @@ if ! $reuse_build; then
   timed build_b_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
   grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
+  note "  first build $(secs "$build_a_us")s, rebuild $(secs "$build_b_us")s"
   note "make-archive.sh alone ..."
   # As the build runs it (with the depfile), and the packing alone.
   timed archive_us bash "$repo/embed/make-archive.sh" -d "$scratch/alone.d" "$payload" \
@@ -190,6 +197,14 @@ if ! $reuse_build; then
     "$scratch/pack.tar.gz" "$scratch/pack.sha256"
   rm -f "$scratch/alone.d" "$scratch/pack.tar.gz" "$scratch/pack.sha256"
 fi
+
+# makeself packs the same tree with its defaults; its run starts the same
+# install routine. A makeself build always packs from scratch.
+makeself_run="$scratch/kvr-makeself.run"
+note "makeself build ..."
+timed makeself_us makeself --nox11 --quiet --tar-quietly "$payload/zuvinst" "$makeself_run" \
+  "ZUV Trusted Lan Sensing Server" ./install/coreinstall >"$log" 2>&1 || { cat "$log" >&2; exit 1; }
+note "  makeself build $(secs "$makeself_us")s"
 
 installer="$build_dir/kvr-installer"
 archive="$build_dir/installer/kvr-installer.payload/payload.tar.gz"
@@ -212,6 +227,17 @@ if [ -n "$build_b_us" ]; then
 fi
 archive_bytes=$(stat -c %s "$archive")
 installer_bytes=$(stat -c %s "$installer")
+makeself_bytes=$(stat -c %s "$makeself_run")
+
+# The compressor: pigz -9 on every core against gzip -9 on one, on the same
+# tar stream (the archive's, decompressed once into memory's page cache).
+note "pigz against gzip -9 ..."
+gzip -dc "$archive" >"$scratch/archive.tar"
+timed pigz_us sh -c 'pigz -n -9 <"$1" >"$2"' - "$scratch/archive.tar" "$scratch/pigz.gz"
+timed gzip_us sh -c 'gzip -n -9 <"$1" >"$2"' - "$scratch/archive.tar" "$scratch/gzip.gz"
+pigz_bytes=$(stat -c %s "$scratch/pigz.gz")
+gzip_bytes=$(stat -c %s "$scratch/gzip.gz")
+rm -f "$scratch/archive.tar" "$scratch/pigz.gz" "$scratch/gzip.gz"
 
 # Where the archive sits: the kernel can map whole large page-cache folios
 # only where virtual address and file offset agree modulo the folio size.
@@ -236,6 +262,11 @@ fresh_out() {
   mkdir -p "$out"
 }
 
+inst_check() { "$installer" --verify; }
+raw_check() { "$makeself_run" --check; }
+# Both unpack into a new directory below /tmp and remove it afterwards.
+inst_install() { "$installer" --batch; }
+raw_install() { "$makeself_run" --nox11 --noprogress --quiet; }
 inst_verify() { ZUV_I18N_DIR= "$installer" --verify; }
 raw_verify() { cat "$archive" | sha256sum -b; }
 inst_unpack_nv() { ZUV_I18N_DIR= "$installer" --unpack "$out" --noverify; }
@@ -247,20 +278,25 @@ raw_unpack() { cat "$archive" | sha256sum -b && cat "$archive" | tar xz -C "$out
 inst_i18n() { "$installer" --verify --noverify; }
 raw_i18n() { cat "$archive" | tar xz -C "$out" zuvinst/i18n --strip-components=2; }
 
-cases="verify unpack_nv unpack i18n"
+cases="check install verify unpack_nv unpack i18n"
 declare -A label=(
+  [check]="default --verify"
+  [install]="default --batch install"
   [verify]="--verify"
   [unpack_nv]="--unpack DIR --noverify"
   [unpack]="--unpack DIR (verify+unpack)"
   [i18n]="translation pass"
 )
 declare -A raw_label=(
+  [check]="makeself --check"
+  [install]="makeself run"
   [verify]="cat | sha256sum -b"
   [unpack_nv]="cat | tar xz"
   [unpack]="sha256sum, then tar xz"
   [i18n]="cat | tar xz zuvinst/i18n"
 )
-declare -A has_target=([verify]=1 [unpack_nv]=1 [unpack]=1 [i18n]=0)
+# Largest ratio installer/other side per case; empty: no target.
+declare -A target=([check]=0.25 [install]=0.45 [verify]=1.03 [unpack_nv]=1.03 [unpack]=1.03 [i18n]=)
 declare -A samples=() cpu=()
 
 # run_one MODE KEY KIND: one timed run of the installer ("inst") or raw ("raw") side.
@@ -323,6 +359,7 @@ note "measuring peak memory ..."
 peak verify env ZUV_I18N_DIR= "$installer" --verify
 peak unpack_nv env ZUV_I18N_DIR= "$installer" --unpack "$out" --noverify
 peak unpack env ZUV_I18N_DIR= "$installer" --unpack "$out"
+peak install env ZUV_I18N_DIR= "$installer" --batch
 peak i18n "$installer" --verify --noverify
 peak raw_sha256sum sha256sum -b "$archive"
 tool_sha=${hwm[raw_sha256sum]}
@@ -338,7 +375,8 @@ echo
 echo "=== Installer archive handling benchmark ==="
 echo "payload:   $(mb "$payload_bytes") MB in $payload_files files ($random_mb MB random, $text_mb MB text, $small_files small files)"
 echo "archive:   $(mb "$archive_bytes") MB ($archive)"
-echo "installer: $(mb "$installer_bytes") MB ($installer)"
+echo "installer: $(mb "$installer_bytes") MB ($installer), $(mb $((installer_bytes - archive_bytes))) MB beyond its archive ($(awk -v i="$installer_bytes" -v a="$archive_bytes" 'BEGIN { printf "%.3f", i / a }') x the archive)"
+echo "makeself:  $(mb "$makeself_bytes") MB ($makeself_run)"
 echo "layout:    archive at $layout"
 echo "machine:   $(nproc) cores; load average $load_before before timing, $load_after after"
 echo "rounds:    $rounds per case, median wall time; installer and raw pipe alternate"
@@ -349,18 +387,18 @@ else
   echo "cache:     the page cache cannot be dropped here; installer and archive read once before every run (warm)"
 fi
 echo
-printf '%-30s %-5s %10s %10s  %-26s %7s  %s\n' "case" "cache" "installer" "raw" "raw pipe" "ratio" "target"
+printf '%-30s %-5s %10s %10s  %-26s %7s  %s\n' "case" "cache" "installer" "other" "other side" "ratio" "target"
 all_pass=true
 for mode in $modes; do
   for key in $cases; do
     ti=$(median "${samples[$mode,$key,inst]}")
     tr_=$(median "${samples[$mode,$key,raw]}")
     ratio=$(awk -v a="$ti" -v b="$tr_" 'BEGIN { printf "%.3f", a / b }')
-    if [ "${has_target[$key]}" = 1 ]; then
-      if awk -v r="$ratio" -v p="$time_target_pct" 'BEGIN { exit !(r <= 1 + p / 100) }'; then
-        verdict="<= +${time_target_pct}%  PASS"
+    if [ -n "${target[$key]}" ]; then
+      if awk -v r="$ratio" -v t="${target[$key]}" 'BEGIN { exit !(r <= t) }'; then
+        verdict="<= ${target[$key]}  PASS"
       else
-        verdict="<= +${time_target_pct}%  FAIL"; all_pass=false
+        verdict="<= ${target[$key]}  FAIL"; all_pass=false
       fi
     else
       verdict="(no target)"
@@ -395,7 +433,7 @@ done
 echo
 echo "peak memory (VmHWM of the installer process itself, read at its exit; warm cache):"
 printf '%-30s %12s %18s  %s\n' "case" "installer" "incl. children" "target"
-for key in verify unpack_nv unpack i18n; do
+for key in verify unpack_nv unpack install i18n; do
   kids="-"
   [ -n "${with_children[$key]:-}" ] && kids="$(kmb "${with_children[$key]}") MB"
   if [ "$key" = i18n ]; then
@@ -405,7 +443,9 @@ for key in verify unpack_nv unpack i18n; do
   else
     verdict="<= $rss_target_mb MB  FAIL"; all_pass=false
   fi
-  printf '%-30s %9s MB %15s  %s\n' "${label[$key]}" "$(kmb "${hwm[$key]}")" "$kids" "$verdict"
+  name=${label[$key]}
+  [ "$key" = install ] && name="--batch install (working run)"
+  printf '%-30s %9s MB %15s  %s\n' "$name" "$(kmb "${hwm[$key]}")" "$kids" "$verdict"
 done
 echo "raw tools for comparison: sha256sum $(kmb "$tool_sha") MB, tar $(kmb "$tool_tar") MB (VmHWM)"
 
@@ -418,12 +458,27 @@ if [ -n "$build_a_us" ]; then
   pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 100 * a / b }'; }
   printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone, as the build runs it (-d)" \
     "$(secs "$archive_us")" "$(pct "$archive_us" "$build_a_us")" "$(pct "$archive_us" "$build_b_us")"
-  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + gzip -9 + sha256sum)" \
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + pigz + sha256sum)" \
     "$(secs "$pack_us")" "$(pct "$pack_us" "$build_a_us")" "$(pct "$pack_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "  and writing the depfile (the difference)" "$(secs $((archive_us - pack_us)))"
   printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
+  ratio=$(awk -v a="$build_b_us" -v b="$makeself_us" 'BEGIN { printf "%.3f", a / b }')
+  if awk -v r="$ratio" -v t="$rebuild_target" 'BEGIN { exit !(r <= t) }'; then
+    verdict="<= $rebuild_target  PASS"
+  else
+    verdict="<= $rebuild_target  FAIL"; all_pass=false
+  fi
+  printf '  %-52s %9ss  ratio (b) / makeself %s  %s\n' "makeself build of the same tree (gzip -9, MD5, CRC)" \
+    "$(secs "$makeself_us")" "$ratio" "$verdict"
 else
-  echo "  skipped (--reuse-build)"
+  echo "  skipped (--reuse-build); makeself build $(secs "$makeself_us")s"
 fi
+size_ratio=$(awk -v p="$pigz_bytes" -v g="$gzip_bytes" 'BEGIN { printf "%.4f", p / g }')
+if awk -v r="$size_ratio" 'BEGIN { exit !(r <= 1.02) }'; then verdict="<= 1.02  PASS"; else
+  verdict="<= 1.02  FAIL"; all_pass=false; fi
+printf '  %-52s %9ss  %s bytes\n' "pigz -n -9 on $(nproc) cores, the archive's tar stream" "$(secs "$pigz_us")" "$pigz_bytes"
+printf '  %-52s %9ss  %s bytes\n' "gzip -n -9, the same stream" "$(secs "$gzip_us")" "$gzip_bytes"
+printf '  %-52s %9s   time %s, size %s  %s\n' "pigz / gzip" "" \
+  "$(awk -v a="$pigz_us" -v b="$gzip_us" 'BEGIN { printf "%.3f", a / b }')" "$size_ratio" "$verdict"
 echo
 if $all_pass; then echo "all targets met"; else echo "some targets missed (FAIL above)"; fi
