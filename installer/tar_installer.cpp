@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/console/progress_step.h"
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/exit_codes.h"
@@ -81,10 +82,13 @@ void TarInstaller::resetTool() {
   toolChild.setWorkingDirectory("");
 }
 
-void TarInstaller::feedArchive(int extraFlags, std::size_t length) {
+void TarInstaller::feedArchive(int extraFlags, std::size_t length, ProgressStep* step) {
   toolChild.start(proc::StdinPipe | extraFlags);
   ConsumedPages pages(tarData_, length);
-  toolChild.writeStdin(tarData_, length, [&pages](std::size_t written) { pages.release(written); });
+  toolChild.writeStdin(tarData_, length, [&](std::size_t written) {
+    pages.release(written);
+    if (step) step->progress(written, length);
+  });
   toolChild.closeStdin();
 }
 

@@ -64,9 +64,10 @@ class TarInstaller : public PrivilegeApp {
 
  private:
   /// Starts the tool with stdin on a pipe and writes the first `length` bytes
-  /// of the archive to it (all of them by default).
-  void feedArchive(int extraFlags) { feedArchive(extraFlags, tarSize_); }
-  void feedArchive(int extraFlags, std::size_t length);
+  /// of the archive to it (all of them by default); `step`, when given, shows
+  /// how much of them the tool has got.
+  void feedArchive(int extraFlags, ProgressStep* step) { feedArchive(extraFlags, tarSize_, step); }
+  void feedArchive(int extraFlags, std::size_t length, ProgressStep* step);
   /// Whether tar understands --warning=no-timestamp; asks tar once, on first use.
   bool tarSupportsNoTimestampWarning();
   bool probeTarWarningOption();

@@ -119,7 +119,7 @@ bool TarInstaller::extractTranslations(const std::string& dir) {
   toolChild.arguments().insert(toolChild.arguments().end(),
                                {"xz", "zuvinst/i18n", "--strip-components=2"});
   try {
-    feedArchive(0, catalogueSize_);
+    feedArchive(0, catalogueSize_, nullptr);
   } catch (const Exception& e) {
     // tar has all it wanted and stopped reading: the end of its input is no error.
     if (toolChild.wait() && closedPipe(e)) return true;

@@ -108,7 +108,7 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   toolChild.arguments().push_back("xz");
   if (quietTimestamps) toolChild.arguments().push_back("--warning=no-timestamp");
   try {
-    feedArchive(0);
+    feedArchive(0, &step);
   } catch (const Exception& e) {
     // Reported, then tar is still waited for: its own end is the step's result.
     step.fail(format(installerText("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +

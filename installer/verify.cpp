@@ -19,7 +19,7 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
                             "sha256sum"),
                      warningStyle);
   toolChild.arguments().push_back("-b");
-  feedArchive(proc::StdoutPipe);
+  feedArchive(proc::StdoutPipe, &step);
   char output[512];
   const std::size_t length = toolChild.read(output, sizeof output, true, true);
   if (!toolChild.wait()) return step.fail(format(installerText("Running '%s' failed"), tool.c_str()));

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/console/step_printer.h"
+#include "app/console/terminal.h"
 
 namespace zuv {
 
@@ -14,26 +15,43 @@ void report(const std::string& message, const StyleScope& style) {
 }
 }  // namespace
 
-ProgressStep::ProgressStep(const std::string& label) { std::cout << label << std::flush; }
+ProgressStep::ProgressStep(const std::string& label, std::optional<bool> showProgress) {
+  std::cout << label << std::flush;
+  if (showProgress.value_or(isTerminal(StandardStream::Output)))
+    meter_.emplace(ProgressMeter::Clock::now());
+}
 
 ProgressStep::~ProgressStep() {
   if (!open_) return;
   try {
+    eraseProgress();
     printFailed(false, false);
   } catch (...) {
     // Standard output with exceptions on: the line stays open, nothing else to do.
   }
 }
 
+void ProgressStep::progress(std::uint64_t done, std::uint64_t total) {
+  if (!open_ || !meter_) return;
+  const std::string bytes = meter_->update(done, total, ProgressMeter::Clock::now());
+  if (!bytes.empty()) std::cout << bytes << std::flush;
+}
+
+void ProgressStep::eraseProgress() const {
+  if (meter_) std::cout << meter_->erase();
+}
+
 void ProgressStep::succeed() {
   if (!open_) return;
   open_ = false;
+  eraseProgress();
   printSucceeded(false, false);
 }
 
 bool ProgressStep::fail() {
   if (!open_) return false;
   open_ = false;
+  eraseProgress();
   printFailed(false, false);
   return false;
 }
@@ -46,11 +64,15 @@ bool ProgressStep::fail(const std::string& message, const StyleScope& style) {
 
 bool ProgressStep::abandon(const std::string& message, const StyleScope& style) {
   open_ = false;
+  eraseProgress();
   report(message, style);
   return false;
 }
 
-void ProgressStep::detail(const std::string& text) const { printDetail(text, true); }
+void ProgressStep::detail(const std::string& text) const {
+  eraseProgress();
+  printDetail(text, true);
+}
 
 void printDetail(const std::string& text, bool leadingBreak) {
   StyleScope style(detailStyle);

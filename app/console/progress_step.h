@@ -8,21 +8,30 @@
 // written afterwards starts on a line of its own. Nothing here throws unless
 // the standard streams have exceptions switched on; the destructor never does.
 //
+// On a terminal a long step also shows how far it is (progress_meter.h):
+// progress() puts the figure after the label and every way of ending the line
+// or writing below it takes the figure back first, so the finished line reads
+// the same. Elsewhere (a pipe, a file) progress() writes nothing.
+//
 //   ProgressStep step(installerText("Unpacking installation data... "));
 //   if (!ok) return step.fail(installerText("Something went wrong"));
 //   step.succeed();
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/console/progress_meter.h"
 #include "app/console/style_scope.h"
 
 namespace zuv {
 
 class ProgressStep {
  public:
-  /// Prints `label` on standard output and flushes.
-  explicit ProgressStep(const std::string& label);
+  /// Prints `label` on standard output and flushes. `showProgress`: whether
+  /// progress() shows anything; by default when standard output is a terminal.
+  explicit ProgressStep(const std::string& label, std::optional<bool> showProgress = std::nullopt);
   ProgressStep(const ProgressStep&) = delete;
   ProgressStep& operator=(const ProgressStep&) = delete;
   /// Ends a line that is still open with the failure word.
@@ -41,11 +50,18 @@ class ProgressStep {
   /// A detail line below the open label: "\n-- " `text` "\n" within detailStyle.
   void detail(const std::string& text) const;
 
+  /// `done` of `total` bytes are handled: shows the share when the meter says so.
+  void progress(std::uint64_t done, std::uint64_t total);
+
   /// Whether the line still waits for its word.
   bool open() const { return open_; }
 
  private:
+  /// Takes a shown figure back before anything else is written.
+  void eraseProgress() const;
+
   bool open_ = true;
+  mutable std::optional<ProgressMeter> meter_;
 };
 
 /// A detail line on standard output within detailStyle: "-- " `text` "\n",
