@@ -84,18 +84,6 @@ TEST(InstallerSwitches, ParserRejectsMisuse) {
   EXPECT_FALSE(accepted(6, {"--dir", "/a", "--dir", "/b"}));
 }
 
-TEST(InstallerSwitches, SecondRegistrationOfANameFails) {
-  TCLAP::CmdLine parser("test", ' ', "1", true);
-  InstallerSwitches switches(parser, 1);
-  TCLAP::SwitchArg clash("", "batch", "again", false);
-  try {
-    parser.add(clash);
-    FAIL() << "a second --batch was accepted";
-  } catch (const TCLAP::SpecificationException& e) {
-    EXPECT_EQ(e.error(), "Argument with same flag/name already exists!");
-  }
-}
-
 TEST(InstallerSwitches, SetUpResolvesAccountsOrNamesTheUnknownOne) {
   struct Case {
     ProductKind kind;

@@ -104,7 +104,7 @@ void RootInstaller::run() {
     return;
   }
   DirStack dirs;
-  DirStackLevel inBase(dirs, dirStackBase_);
+  DirStackLevel inBase(dirs, kDirStackBase);
   findAttachment();
   if (info_.isSet()) {
     printInfo();

@@ -63,8 +63,10 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   TCLAP::SwitchArg verify_;
   TCLAP::SwitchArg noverify_;
 
+  /// The directory the run sequence works in.
+  static constexpr const char* kDirStackBase = "/tmp";
+
   bool reinvoked_ = false;
-  std::string dirStackBase_ = "/tmp";
   std::unique_ptr<Elf, ElfDeleter> elfHandle_;
   Accounts accounts_;
   Attachment attachment_;

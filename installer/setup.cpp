@@ -16,7 +16,7 @@ bool RootInstaller::setup() {
   // A relative --tempdir lies below the directory that the run makes current.
   std::string& tempdir = tempdir_.getValue();
   if (tempdir_.isSet() && !tempdir.empty())
-    tempdir = absolutePath(fs::isAbsolute(tempdir) ? tempdir : dirStackBase_ + "/" + tempdir);
+    tempdir = absolutePath(fs::isAbsolute(tempdir) ? tempdir : std::string(kDirStackBase) + "/" + tempdir);
   makeDirAbsolute();
   return true;
 }
