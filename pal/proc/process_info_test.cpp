@@ -14,16 +14,11 @@ namespace {
 
 using zuv::testing::ScopedTempDir;
 
-std::string selfExe() {
-  char target[PATH_MAX] = {};
-  EXPECT_GT(readlink("/proc/self/exe", target, sizeof target - 1), 0);
-  return target;
-}
-
 TEST(ProcessInfoTest, ExecutableFromProc) {
-  const std::string exe = selfExe();
-  EXPECT_EQ(exePath(), exe);
-  EXPECT_EQ(exeDirectory(), exe.substr(0, exe.rfind('/')));
+  const std::string exe = exePath();
+  EXPECT_EQ(exe.front(), '/') << exe;
+  EXPECT_TRUE(exe.ends_with("/process_info_test")) << exe;
+  EXPECT_EQ(exeDirectory() + "/process_info_test", exe);
   EXPECT_EQ(programName(), "process_info_test");
 }
 

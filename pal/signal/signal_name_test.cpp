@@ -2,8 +2,8 @@
 #include "pal/signal/signal_name.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <signal.h>
-#include <string.h>
 
 namespace zuv::signal {
 namespace {
@@ -18,12 +18,13 @@ TEST(SignalNameTest, ClassicNumbersHaveClassicNames) {
 }
 
 TEST(SignalNameTest, OtherNumbersUseTheSystemDescription) {
-  for (int number : {0, 16, 28, 30, SIGRTMIN, 200, -1}) {
-    const char* description = strsignal(number);  // valid only until the next call
-    const std::string expected = description ? description : "";
-    EXPECT_EQ(signalName(number), expected) << number;
-    EXPECT_NE(signalName(number).rfind("SIG", 0), 0u) << number;
-  }
+  setlocale(LC_ALL, "C");
+  const std::pair<int, const char*> cases[] = {
+      {0, "Unknown signal 0"},    {16, "Stack fault"},           {28, "Window changed"},
+      {30, "Power failure"},      {SIGRTMIN, "Real-time signal 0"}, {200, "Unknown signal 200"},
+      {-1, "Unknown signal -1"},
+  };
+  for (const auto& [number, description] : cases) EXPECT_EQ(signalName(number), description) << number;
 }
 
 }  // namespace
