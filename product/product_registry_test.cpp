@@ -61,7 +61,6 @@ TEST_F(ProductRegistryTest, TableFollowsTheNamingRules) {
   // Kind 0's section name is its second code name and belongs to no other kind.
   EXPECT_EQ(codeNames.count(sectionName(0)), 0u);
   EXPECT_EQ(kindFromCodeName(sectionName(0)), 0);
-  EXPECT_EQ(codeName(0), codeName(*kindFromCodeName(sectionName(0))));
   // Sections of kinds 5 and 11 are not code names.
   EXPECT_FALSE(kindFromCodeName(sectionName(5)));
   EXPECT_FALSE(kindFromCodeName(sectionName(11)));

@@ -37,8 +37,6 @@ bool reachesState(Thread& thread, Thread::State state) {
   return true;
 }
 
-std::string usageText(const char* text) { return UsageError(text).what(); }
-
 TEST(ThreadTest, RunsARunnableUnderItsName) {
   struct Body : Runnable {
     std::string comm;
@@ -78,7 +76,7 @@ TEST(ThreadTest, MisuseOfAnInactiveThreadThrows) {
       call();
       ADD_FAILURE() << "no exception for " << text;
     } catch (const UsageError& e) {
-      EXPECT_EQ(std::string(e.what()), usageText(text));
+      EXPECT_EQ(std::string(e.what()), std::string("Usage error: ") + text);
     }
   };
   expectUsage([&] { thread.join(); }, "Trying to join an inactive thread.");
