@@ -48,36 +48,38 @@ TEST(VersionText, LeavesOutEveryZero) {
   }
 }
 
-TEST(WriteReport, Ubuntu2004HasFiveLines) {
-  EXPECT_EQ(report(record(Ubuntu, 20, 4, 0, "focal", Systemd, Sudo)),
-            "Distribution name: Ubuntu\n"
-            "Version: 20.4\n"
-            "Codename: focal\n"
-            "Init system: systemd\n"
-            "Escalation tool: sudo\n");
-}
-
-TEST(WriteReport, NothingDetectedHasThreeLines) {
-  EXPECT_EQ(report(LinuxInfo{}),
-            "Distribution name: Unknown\n"
-            "Init system: Unknown Init System\n"
-            "Escalation tool: unknown escalation tool\n");
-}
-
-TEST(WriteReport, ZeroMinorIsLeftOut) {
-  EXPECT_EQ(report(record(CentOS, 7, 0, 1, "", SysV, Su)),
-            "Distribution name: CentOS\n"
-            "Version: 7.1\n"
-            "Init system: UNIX System V\n"
-            "Escalation tool: su\n");
-}
-
-TEST(WriteReport, ValuesWithPercentSignsAreNotFormats) {
-  EXPECT_EQ(report(record(Debian, 0, 0, 0, "%s%n", Docker, Su)),
-            "Distribution name: Debian\n"
-            "Codename: %s%n\n"
-            "Init system: Docker\n"
-            "Escalation tool: su\n");
+TEST(WriteReport, LeavesOutEmptyVersionAndCodename) {
+  struct Case {
+    const char* name;
+    LinuxInfo info;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Ubuntu 20.04 has five lines", record(Ubuntu, 20, 4, 0, "focal", Systemd, Sudo),
+       "Distribution name: Ubuntu\n"
+       "Version: 20.4\n"
+       "Codename: focal\n"
+       "Init system: systemd\n"
+       "Escalation tool: sudo\n"},
+      {"nothing detected has three lines", LinuxInfo{},
+       "Distribution name: Unknown\n"
+       "Init system: Unknown Init System\n"
+       "Escalation tool: unknown escalation tool\n"},
+      {"zero minor is left out", record(CentOS, 7, 0, 1, "", SysV, Su),
+       "Distribution name: CentOS\n"
+       "Version: 7.1\n"
+       "Init system: UNIX System V\n"
+       "Escalation tool: su\n"},
+      {"values with percent signs are no formats", record(Debian, 0, 0, 0, "%s%n", Docker, Su),
+       "Distribution name: Debian\n"
+       "Codename: %s%n\n"
+       "Init system: Docker\n"
+       "Escalation tool: su\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(report(c.info), c.expected);
+  }
 }
 
 // Labels and Unknown texts follow the catalogue of "tuxinfo"; the other names
