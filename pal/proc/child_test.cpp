@@ -125,7 +125,7 @@ TEST(ChildTest, ChecksComeBeforeAnyFork) {
       child.start(disposition);
       ADD_FAILURE() << text;
     } catch (const UsageError& e) {
-      EXPECT_STREQ(e.what(), UsageError(text).what());
+      EXPECT_EQ(std::string(e.what()), std::string("Usage error: ") + text);
     }
     EXPECT_EQ(child.pid(), -1);
   };
@@ -154,7 +154,7 @@ TEST(ChildTest, ChecksComeBeforeAnyFork) {
     child.wait();
     ADD_FAILURE() << "waited without a child";
   } catch (const UsageError& e) {
-    EXPECT_STREQ(e.what(), UsageError("tried to wait on non-existent child").what());
+    EXPECT_STREQ(e.what(), "Usage error: tried to wait on non-existent child");
   }
 }
 

@@ -121,7 +121,7 @@ TEST(PipedChildTest, SameStringForInputAndOutputIsRefusedBeforeStarting) {
       ADD_FAILURE() << "no exception";
     } catch (const UsageError& e) {
       EXPECT_STREQ(e.what(),
-                   UsageError("Passed the same string object for stdin as for stdout and/or stderr").what());
+                   "Usage error: Passed the same string object for stdin as for stdout and/or stderr");
     }
     EXPECT_EQ(child.pid(), -1);
   }
@@ -206,7 +206,7 @@ TEST(PipedChildTest, StartWhilePresentAndTermination) {
     cat.start(StdinPipe);
     FAIL() << "second start";
   } catch (const UsageError& e) {
-    EXPECT_STREQ(e.what(), UsageError("A child is still present").what());
+    EXPECT_STREQ(e.what(), "Usage error: A child is still present");
   }
   EXPECT_TRUE(cat.stdinWriter().isOpen()) << "the running child's streams are untouched";
   cat.terminate();

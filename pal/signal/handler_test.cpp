@@ -225,7 +225,7 @@ TEST_F(HandlerTest, IgnoredSignalIsMadeDeliverable) {
 TEST_F(HandlerTest, RemovingWhatIsNotRegisteredThrows) {
   Recorder registered, stranger;
   handler_.addListener(SIGUSR2, &registered);
-  const std::string expected = UsageError("tried to remove non-registered signal").what();
+  const std::string expected = "Usage error: tried to remove non-registered signal";
   for (int signal : {SIGUSR2, SIGTERM}) {
     try {
       handler_.removeListener(signal, &stranger);
