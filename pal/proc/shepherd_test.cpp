@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "pal/error.h"
 #include "pal/fs/pipe.h"
@@ -32,29 +33,27 @@ bool eventually(Predicate done) {
 
 bool processGone(pid_t pid) { return access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0; }
 
-int threadsNamed(const std::string& name) {
-  int count = 0;
+// The kernel ids of this process's threads called `name`.
+std::vector<pid_t> threadIdsNamed(const std::string& name) {
+  std::vector<pid_t> found;
   DIR* tasks = opendir("/proc/self/task");
   while (const dirent* task = readdir(tasks)) {
     std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
     std::string value;
-    if (std::getline(comm, value) && value == name) ++count;
-  }
-  closedir(tasks);
-  return count;
-}
-
-// The kernel id of the thread called `name`, 0 when there is none.
-pid_t threadNamed(const std::string& name) {
-  pid_t found = 0;
-  DIR* tasks = opendir("/proc/self/task");
-  while (const dirent* task = readdir(tasks)) {
-    std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-    std::string value;
-    if (std::getline(comm, value) && value == name) found = static_cast<pid_t>(std::atoi(task->d_name));
+    if (std::getline(comm, value) && value == name) {
+      found.push_back(static_cast<pid_t>(std::atoi(task->d_name)));
+    }
   }
   closedir(tasks);
   return found;
+}
+
+int threadsNamed(const std::string& name) { return static_cast<int>(threadIdsNamed(name).size()); }
+
+// The kernel id of the thread called `name`, 0 when there is none.
+pid_t threadNamed(const std::string& name) {
+  const std::vector<pid_t> found = threadIdsNamed(name);
+  return found.empty() ? 0 : found.back();
 }
 
 // True while thread `tid` is blocked waiting for a child (wait4 is syscall 61).
