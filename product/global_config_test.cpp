@@ -154,35 +154,27 @@ TEST_F(GlobalConfigTest, NegativeDateReadsAsEpoch) {
   EXPECT_EQ(identity.build.dateSeconds(), 0);
 }
 
-TEST_F(GlobalConfigTest, MalformedGroupIsReported) {
-  const char* cases[] = {
-      "kvr = { arch = \"x86_64\"; user = \"u\"; };\n",  // no root
-      "kvr = { root = 17; };\n",                         // root of another type
-      "kvr = \"/opt/zuv\";\n",                           // not a group
-      "kvr = ( \"/opt/zuv\" );\n",                       // a list
+// A malformed group is reported; a file without one for this product is silent.
+TEST_F(GlobalConfigTest, WithoutAUsableGroupNothingIsLoaded) {
+  struct Case {
+    const char* text;
+    const char* err;
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
-    ProductIdentity identity = filledRecord();
-    const auto [found, err] = load(text, identity);
-    EXPECT_FALSE(found);
-    EXPECT_EQ(err, kMissingRoot);
-    expectUnchanged(identity);
-  }
-}
-
-TEST_F(GlobalConfigTest, NothingForThisProductIsSilent) {
-  const char* cases[] = {
-      "",
-      "snc = { root = \"/opt/snc\"; };\ndesktopagent = { root = \"/opt/dsk\"; };\n",
-      "KVR = { root = \"/opt/zuv\"; };\nother = { kvr = { root = \"/x\"; }; };\n",
+  const Case cases[] = {
+      {"kvr = { arch = \"x86_64\"; user = \"u\"; };\n", kMissingRoot},  // no root
+      {"kvr = { root = 17; };\n", kMissingRoot},                        // root of another type
+      {"kvr = \"/opt/zuv\";\n", kMissingRoot},                          // not a group
+      {"kvr = ( \"/opt/zuv\" );\n", kMissingRoot},                      // a list
+      {"", ""},
+      {"snc = { root = \"/opt/snc\"; };\ndesktopagent = { root = \"/opt/dsk\"; };\n", ""},
+      {"KVR = { root = \"/opt/zuv\"; };\nother = { kvr = { root = \"/x\"; }; };\n", ""},
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     ProductIdentity identity = filledRecord();
-    const auto [found, err] = load(text, identity);
+    const auto [found, err] = load(c.text, identity);
     EXPECT_FALSE(found);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, c.err);
     expectUnchanged(identity);
   }
 }
