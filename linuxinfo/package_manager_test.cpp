@@ -55,6 +55,18 @@ class StandInTest : public ::testing::Test {
   }
   std::string arguments() const { return testing::readFile(tree.path("args")); }
 
+  // The error that listing with `Manager` ends in; a listing that succeeds fails the test.
+  template <typename Manager>
+  static RuntimeError listingError() {
+    try {
+      Manager().installedPackages();
+    } catch (const RuntimeError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no exception";
+    return RuntimeError("");
+  }
+
   TempTree tree;
   ScopedEnv path{"PATH", tree.path("bin") + ":/usr/bin:/bin"};
 };
@@ -92,42 +104,24 @@ TEST_F(StandInTest, MalformedLinesAreReportedBeforeTheExitStatus) {
   for (const char* line : {"bash", "bash 5.1 4.el8", ""}) {
     SCOPED_TRACE(line);
     standIn("pacman", std::string("printf 'ok 1\\n%s\\nlater 2\\n' '") + line + "'; exit 3");
-    try {
-      PacmanPackageManager().installedPackages();
-      ADD_FAILURE() << "no exception";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("Invalid package list line ") + line);
-    }
+    EXPECT_EQ(std::string(listingError<PacmanPackageManager>().what()),
+              std::string("Invalid package list line ") + line);
   }
 }
 
 TEST_F(StandInTest, FailingToolCarriesItsErrorOutput) {
   standIn("qlist", "echo 'qlist: no portage tree' >&2; exit 1");
-  try {
-    EmergePackageManager().installedPackages();
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.report(), "Unable to call 'qlist'\nqlist: no portage tree\n");
-  }
+  EXPECT_EQ(listingError<EmergePackageManager>().report(), "Unable to call 'qlist'\nqlist: no portage tree\n");
   standIn("qlist", "echo 'x 1'; kill -9 $$");
-  try {
-    EmergePackageManager().installedPackages();
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_STREQ(e.what(), "Unable to call 'qlist'");
-  }
+  EXPECT_STREQ(listingError<EmergePackageManager>().what(), "Unable to call 'qlist'");
 }
 
 TEST_F(StandInTest, MissingToolCannotBeCalled) {
   ScopedEnv emptyPath("PATH", tree.makeDir("empty"));
-  try {
-    PacmanPackageManager().installedPackages();
-    FAIL() << "no exception";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.message(), "Unable to call 'pacman'");
-    ASSERT_NE(e.cause(), nullptr);
-    EXPECT_NE(e.cause()->message().find("No such file or directory"), std::string::npos) << e.report();
-  }
+  const RuntimeError e = listingError<PacmanPackageManager>();
+  EXPECT_EQ(e.message(), "Unable to call 'pacman'");
+  ASSERT_NE(e.cause(), nullptr);
+  EXPECT_NE(e.cause()->message().find("No such file or directory"), std::string::npos) << e.report();
 }
 
 TEST_F(StandInTest, LargeErrorOutputDoesNotBlockTheList) {
