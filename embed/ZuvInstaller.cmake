@@ -34,9 +34,8 @@
 # Outside sanitizer builds (ZUV_SANITIZE empty) installers are linked fully
 # statically, the C library included: they need no shared library and no
 # program interpreter on the target, only a Linux kernel of the C library's
-# floor. Such a link warns that getpwnam_r and its kin need the build's shared
-# C library at run time; pal/users.cpp confines those lookups to the "files"
-# source built into the static C library, so that warning does not apply.
+# floor. User and group lookups therefore read the local account files only
+# (pal/users.h).
 #
 # Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip (pigz
 # when installed), sha256sum, objcopy and readelf at build time.

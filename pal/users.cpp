@@ -7,6 +7,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -21,12 +23,16 @@ namespace {
 constexpr size_t kUserBuffer = 2048;
 constexpr size_t kGroupBuffer = 128;
 
-// The installer is linked statically. A static C library can only use name
-// service modules built into it, "files" among them; any other module named in
+constexpr const char* kPasswdFile = "/etc/passwd";
+constexpr const char* kGroupFile = "/etc/group";
+
+// The installer is linked statically, and a static C library can only use
+// the name service modules built into it; any other one named in
 // nsswitch.conf it would load from the target's shared libraries, which need
-// not match it. So every lookup of this process, ours and the C library's own
-// (getlogin_r), reads the local account files and nothing else, in every
-// build alike: an account that only LDAP, NIS or systemd knows is not found.
+// not match it. So the lookups here read the local account files themselves,
+// with the C library's parser of their format, and the C library's own
+// lookups (getlogin_r) are confined to its built-in "files" source: an account
+// that only LDAP, NIS or systemd knows is not found, in every build alike.
 void useLocalAccountsOnly() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -35,28 +41,35 @@ void useLocalAccountsOnly() {
   });
 }
 
-// Runs one reentrant database call, doubling the buffer while the entry does
-// not fit (ERANGE); any other non-zero result throws OsError. `use` sees the
-// entry while the strings it points to are still alive. Returns whether an
-// entry was found.
-template <typename Entry, typename Call, typename Use>
-bool lookupEntry(size_t size, Call call, Use use) {
-  useLocalAccountsOnly();
+// Reads the account file `path` entry by entry with `next` (fgetpwent_r or
+// fgetgrent_r) until `matches` accepts one, which `use` then sees while the
+// strings it points to are still alive. The buffer doubles while an entry
+// does not fit (ERANGE; the reader then stays on that entry). Returns whether
+// an entry matched; a missing file holds none (a minimal root without
+// /etc/group). A file that cannot be opened throws FsError, a failing read
+// OsError.
+template <typename Entry, typename Next, typename Matches, typename Use>
+bool lookupEntry(const char* path, size_t size, Next next, Matches matches, Use use) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "re"), &std::fclose);
+  if (!file) {
+    if (errno == ENOENT) return false;
+    throwFsError(FsOp::Open, path, errno);
+  }
   std::vector<char> buffer(size);
   for (;;) {
     Entry entry{};
     Entry* result = nullptr;
-    int code = call(&entry, buffer.data(), buffer.size(), &result);
+    const int code = next(file.get(), &entry, buffer.data(), buffer.size(), &result);
     if (code == ERANGE) {
       buffer.resize(buffer.size() * 2);
       continue;
     }
-    // A missing database file (a minimal root without /etc/group) holds no entry.
-    if (code == ENOENT) return false;
+    if (code == ENOENT) return false;  // the end of the file
     if (code != 0) throwOsError(OsOp::Generic, code);
-    if (!result) return false;
-    use(*result);
-    return true;
+    if (result && matches(*result)) {
+      use(*result);
+      return true;
+    }
   }
 }
 
@@ -74,11 +87,9 @@ void takeUser(UserInfo& user, const passwd& entry, bool takeName, bool takeGid) 
 void completeGroupName(UserInfo& user) {
   user.groupName.clear();
   if (user.gid == -1) return;
+  const gid_t gid = static_cast<gid_t>(user.gid);
   lookupEntry<group>(
-      kGroupBuffer,
-      [&](group* g, char* b, size_t n, group** r) {
-        return getgrgid_r(static_cast<gid_t>(user.gid), g, b, n, r);
-      },
+      kGroupFile, kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; },
       [&](const group& g) { user.groupName = g.gr_name ? g.gr_name : ""; });
 }
 
@@ -104,8 +115,8 @@ GroupInfo::GroupInfo(const std::string& name) { lookupGroup(*this, name); }
 
 void lookupUser(UserInfo& user, const std::string& name, bool takeGid) {
   bool found = lookupEntry<passwd>(
-      kUserBuffer,
-      [&](passwd* p, char* b, size_t n, passwd** r) { return getpwnam_r(name.c_str(), p, b, n, r); },
+      kPasswdFile, kUserBuffer, fgetpwent_r,
+      [&](const passwd& p) { return p.pw_name && name == p.pw_name; },
       [&](const passwd& p) { takeUser(user, p, false, takeGid); });
   if (!found) throwNoSuchUser();
   user.name = name;
@@ -114,8 +125,7 @@ void lookupUser(UserInfo& user, const std::string& name, bool takeGid) {
 
 void lookupUser(UserInfo& user, uid_t uid, bool takeGid) {
   bool found = lookupEntry<passwd>(
-      kUserBuffer,
-      [&](passwd* p, char* b, size_t n, passwd** r) { return getpwuid_r(uid, p, b, n, r); },
+      kPasswdFile, kUserBuffer, fgetpwent_r, [&](const passwd& p) { return p.pw_uid == uid; },
       [&](const passwd& p) { takeUser(user, p, true, takeGid); });
   if (!found) throwNoSuchUser();
   completeGroupName(user);
@@ -147,13 +157,12 @@ void lookupGroup(GroupInfo& record) {
   if (!record.name.empty()) {
     std::string name = record.name;
     found = lookupEntry<group>(
-        kGroupBuffer,
-        [&](group* g, char* b, size_t n, group** r) { return getgrnam_r(name.c_str(), g, b, n, r); }, take);
+        kGroupFile, kGroupBuffer, fgetgrent_r,
+        [&](const group& g) { return g.gr_name && name == g.gr_name; }, take);
   } else {
     gid_t gid = static_cast<gid_t>(record.gid);
     found = lookupEntry<group>(
-        kGroupBuffer, [&](group* g, char* b, size_t n, group** r) { return getgrgid_r(gid, g, b, n, r); },
-        take);
+        kGroupFile, kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; }, take);
   }
   if (!found) throw RuntimeError(palText("no matching group"));
 }

@@ -1,9 +1,12 @@
 // users.h - user and group database lookups and the identities of this process.
 //
-// Lookups use only the reentrant system calls, so they may run on any thread.
-// A failing database call throws OsError with its result code; a missing user
-// throws RuntimeError "No such user", a missing group RuntimeError
-// "no matching group". realUser() and effectiveUser() never throw for a missing
+// Lookups read the local account files /etc/passwd and /etc/group (the
+// "files" source) with the C library's reentrant entry readers, so they may run
+// on any thread; other name services (LDAP, NIS, systemd) are never asked,
+// which a statically linked program could not do safely. A file that cannot
+// be opened throws FsError, a failing read OsError with its result code; a
+// missing user throws RuntimeError "No such user", a missing group
+// RuntimeError "no matching group"; a missing file holds no entries. realUser() and effectiveUser() never throw for a missing
 // database entry: they then report the numeric ids with empty names.
 #pragma once
 
