@@ -41,12 +41,14 @@ ChildObserver::~ChildObserver() = default;
 Child::Child() = default;
 
 Child::~Child() {
-  const pid_t running = pid();
-  if (running == -1) return;
-  // Nobody can ask for this child any more: drop its status when it comes, so
-  // it is neither kept forever nor handed to a later child with the same pid.
   try {
-    if (Shepherd* reaper = Shepherd::existing()) reaper->abandon(running);
+    Shepherd* reaper = Shepherd::existing();
+    if (reaper == nullptr) return;
+    // Nobody can ask for this child any more: drop its status when it comes,
+    // so that it is not kept forever.
+    if (isPresent()) reaper->abandon(ticket_);
+    // The reaper may be calling the observer with this object right now.
+    reaper->detach(this);
   } catch (const Exception& e) {
     fprintf(stderr, "%s\n", e.what());
   }
@@ -111,13 +113,12 @@ void Child::start(CreationDisposition disposition) {
   const pid_t forked = ::fork();
   if (forked == 0) execChild(plan, true);
   if (forked < 0) throwErrno();
-  reaper.registerChild(forked, observer_ != nullptr ? this : nullptr);
+  ticket_ = reaper.registerChild(forked, observer_ != nullptr ? this : nullptr);
   pid_ = forked;
 }
 
 ExitInfo Child::wait(bool withTimeout, std::int64_t timeoutMs) {
-  const pid_t running = pid();
-  if (running == -1) throw UsageError("tried to wait on non-existent child");
+  if (!isPresent()) throw UsageError("tried to wait on non-existent child");
   // The reaper that registered the child; after a shut-down there is none, and
   // a new one would never learn of this child.
   Shepherd* reaper = Shepherd::existing();
@@ -129,11 +130,11 @@ ExitInfo Child::wait(bool withTimeout, std::int64_t timeoutMs) {
   try {
     std::optional<std::int64_t> timeout;
     if (withTimeout) timeout = timeoutMs;
-    info.finished = reaper->waitFor(running, info.status, timeout);
+    info.finished = reaper->waitFor(ticket_, info.status, timeout);
   } catch (...) {
     pid_ = -1;
     try {
-      reaper->abandon(running);
+      reaper->abandon(ticket_);
     } catch (const Exception&) {
       // The first error is the one to report.
     }

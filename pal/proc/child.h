@@ -14,7 +14,8 @@
 //
 // One thread at a time uses a Child; only pid() may be read from another one
 // (the quit handler reads it on the signal thread). The destructor neither
-// kills nor waits; a child still running is then left to the reaper.
+// kills nor waits; a child still running is then left to the reaper, and a
+// notification of this object that is running meanwhile is waited for.
 #pragma once
 
 #include <sys/types.h>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "pal/proc/exit_info.h"
+#include "pal/proc/shepherd.h"
 
 namespace zuv::proc {
 
@@ -88,6 +90,8 @@ class Child {
   pid_t pid() const { return pid_.load(); }
   /// True from a successful fork until a wait that finished.
   bool isPresent() const { return pid() != -1; }
+  /// The reaper's ticket of the present child (shepherd.h); 0 before the first start.
+  Shepherd::Ticket ticket() const { return ticket_; }
 
   /// The argument vector; entry 0 is the program (a path, or a name looked up in PATH).
   std::vector<std::string>& arguments() { return arguments_; }
@@ -126,6 +130,7 @@ class Child {
   std::vector<std::string> environment_;
   std::vector<std::string> arguments_;
   std::atomic<pid_t> pid_{-1};
+  Shepherd::Ticket ticket_ = 0;
   std::string workingDirectory_;
   int stdoutFd_ = -1;
   int stderrFd_ = -1;

@@ -8,7 +8,9 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
+#include "pal/errno_map.h"
 #include "pal/error.h"
 #include "pal/proc/child.h"
 #include "pal/text_domains.h"
@@ -79,16 +81,15 @@ Shepherd::Shepherd() : thread_("shepherd", this), condition_(mutex_) {}
 
 Shepherd::~Shepherd() { stop(); }
 
-void Shepherd::registerChild(pid_t pid, Child* notify) {
-  registered_.insert(pid);
-  // A reused pid makes anything still filed under it obsolete.
-  results_.erase(pid);
-  abandoned_.erase(pid);
-  if (notify != nullptr) observers_.emplace(pid, notify);
+Shepherd::Ticket Shepherd::registerChild(pid_t pid, Child* notify) {
+  const Ticket ticket = ++lastTicket_;
+  registered_.insert_or_assign(pid, ticket);
+  if (notify != nullptr) observers_.emplace(ticket, notify);
   condition_.broadcast();
+  return ticket;
 }
 
-bool Shepherd::waitFor(pid_t pid, int& status, std::optional<std::int64_t> timeoutMs) {
+bool Shepherd::waitFor(Ticket ticket, int& status, std::optional<std::int64_t> timeoutMs) {
   // The reaper's own thread (an observer calling Child::wait) may take the
   // mutex too: it never holds it while notifying. But it cannot wait for
   // itself to file a status.
@@ -97,12 +98,13 @@ bool Shepherd::waitFor(pid_t pid, int& status, std::optional<std::int64_t> timeo
   std::optional<timespec> deadline;
   if (timeoutMs) deadline = monotonicDeadline(*timeoutMs);
   while (true) {
-    auto found = results_.find(pid);
+    auto found = results_.find(ticket);
     if (found != results_.end()) {
       status = found->second;
       results_.erase(found);
       return true;
     }
+    if (lost_.erase(ticket) != 0) throwOsError(OsOp::Generic, ECHILD);
     if (onReaperThread) throw RuntimeError("need no lock but my result's not there?!");
     if (deadline) {
       if (!condition_.timedWait(*deadline)) return false;
@@ -112,13 +114,23 @@ bool Shepherd::waitFor(pid_t pid, int& status, std::optional<std::int64_t> timeo
   }
 }
 
-void Shepherd::abandon(pid_t pid) {
+void Shepherd::abandon(Ticket ticket) {
+  MutexLock lock(mutex_);
+  observers_.erase(ticket);
+  if (results_.erase(ticket) != 0 || lost_.erase(ticket) != 0) return;
+  for (const auto& [pid, registered] : registered_) {
+    if (registered == ticket) abandoned_.insert(ticket);
+  }
+}
+
+void Shepherd::detach(const Child* child) {
   const bool onReaperThread = thread_.isCurrentThread();
   MutexLock lock(mutex_);
-  observers_.erase(pid);
-  if (results_.erase(pid) == 0 && registered_.count(pid) != 0) abandoned_.insert(pid);
-  // The object being abandoned may be in use by a notification right now.
-  while (notifying_ == pid && !onReaperThread) condition_.wait();
+  for (auto entry = observers_.begin(); entry != observers_.end();) {
+    entry = entry->second == child ? observers_.erase(entry) : std::next(entry);
+  }
+  // A notification on the reaper thread may be using the object right now.
+  while (notifying_.count(child) != 0 && !onReaperThread) condition_.wait();
 }
 
 void Shepherd::stop() noexcept {
@@ -145,40 +157,82 @@ void Shepherd::run() {
       while (registered_.empty() && thread_.isRunning()) condition_.wait();
       if (!thread_.isRunning()) return;
     }
-    int status = 0;
-    const pid_t pid = ::wait(&status);
-    if (pid < 0) {
-      const int error = errno;
-      if (error == EINTR) continue;
+    // Learn which child ended but leave it a zombie: its pid cannot be given
+    // to a new child before collect() has filed it under the mutex.
+    siginfo_t info{};
+    if (::waitid(P_ALL, 0, &info, WEXITED | WNOWAIT) == 0) {
+      collect(info.si_pid);
+    } else if (errno == ECHILD) {
+      collectLost();
+    } else if (errno != EINTR) {
       fprintf(stderr, "%s%s", thread_.name().c_str(), palText(": Error waiting for childs ...\n"));
-      // ECHILD with children registered: something else reaped them. Do not spin.
-      if (error == ECHILD) thread_.sleep(100);
-      continue;
+      thread_.sleep(100);  // an error that persists must not make this spin
     }
-    collect(pid, status);
   }
 }
 
-void Shepherd::collect(pid_t pid, int status) {
+void Shepherd::collectLost() {
+  // Something else reaped registered children (a wait of its own, SIGCHLD
+  // ignored meanwhile): they will never be reported here. A child forked
+  // since wait() returned is still ours; the check runs under the mutex that
+  // start() holds across fork and registration.
+  std::vector<Child*> observers;
+  {
+    MutexLock lock(mutex_);
+    std::vector<pid_t> lost;
+    for (const auto& [pid, ticket] : registered_) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno == ECHILD)
+        lost.push_back(pid);
+    }
+    if (lost.empty()) return;
+    fprintf(stderr, "%s%s", thread_.name().c_str(), palText(": Error waiting for childs ...\n"));
+    for (pid_t pid : lost) {
+      if (Child* observer = file(pid, std::nullopt)) observers.push_back(observer);
+    }
+    condition_.broadcast();
+  }
+  for (Child* observer : observers) notify(observer);
+}
+
+void Shepherd::collect(pid_t pid) {
   Child* observer = nullptr;
   {
     MutexLock lock(mutex_);
-    if (registered_.erase(pid) == 0) {
+    // A zombie: this does not block.
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return;
+    if (registered_.count(pid) == 0) {
       fprintf(stderr, "%s%s%d\n", thread_.name().c_str(), palText(": Got info for not registered child: "),
               static_cast<int>(pid));
       return;
     }
-    if (abandoned_.erase(pid) == 0) results_.emplace(pid, status);
-    auto found = observers_.find(pid);
-    if (found != observers_.end()) {
-      observer = found->second;
-      observers_.erase(found);
-      notifying_ = pid;
-    }
+    observer = file(pid, status);
     condition_.broadcast();
   }
-  if (observer == nullptr) return;
+  if (observer != nullptr) notify(observer);
+}
 
+Child* Shepherd::file(pid_t pid, std::optional<int> status) {
+  auto registered = registered_.find(pid);
+  const Ticket ticket = registered->second;
+  registered_.erase(registered);
+  if (abandoned_.erase(ticket) == 0) {
+    if (status)
+      results_.emplace(ticket, *status);
+    else
+      lost_.insert(ticket);
+  }
+  auto found = observers_.find(ticket);
+  if (found == observers_.end()) return nullptr;
+  Child* observer = found->second;
+  observers_.erase(found);
+  // From here until notify() is done, detach() of the object waits.
+  notifying_.insert(observer);
+  return observer;
+}
+
+void Shepherd::notify(Child* observer) {
   // Filed before the notification, so the observer may call Child::wait.
   try {
     observer->notifyExited();
@@ -191,7 +245,7 @@ void Shepherd::collect(pid_t pid, int status) {
             palText("unknown exception"));
   }
   MutexLock lock(mutex_);
-  notifying_ = 0;
+  notifying_.erase(notifying_.find(observer));
   condition_.broadcast();
 }
 

@@ -8,12 +8,14 @@
 #include <atomic>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "pal/error.h"
 #include "pal/fs/pipe.h"
 #include "pal/proc/child.h"
+#include "pal/proc/process_info.h"
 #include "pal/proc/test_platform.h"
 #include "pal/thread/deadline.h"
 
@@ -22,16 +24,26 @@ namespace {
 
 // Polls `done` with a generous bound that only guards against a hang.
 template <typename Predicate>
-bool eventually(Predicate done) {
-  const timespec giveUp = monotonicDeadline(60'000);
+bool eventually(Predicate done, std::int64_t boundMs = 60'000) {
+  const timespec giveUp = monotonicDeadline(boundMs);
   while (!done()) {
-    if (monotonicNow().tv_sec > giveUp.tv_sec) return false;
+    const timespec now = monotonicNow();
+    if (now.tv_sec > giveUp.tv_sec || (now.tv_sec == giveUp.tv_sec && now.tv_nsec > giveUp.tv_nsec))
+      return false;
     usleep(1000);
   }
   return true;
 }
 
 bool processGone(pid_t pid) { return access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0; }
+
+bool isZombie(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const auto close = text.rfind(')');
+  return close != std::string::npos && text.compare(close, 3, ") Z") == 0;
+}
 
 // The kernel ids of this process's threads called `name`.
 std::vector<pid_t> threadIdsNamed(const std::string& name) {
@@ -56,13 +68,13 @@ pid_t threadNamed(const std::string& name) {
   return found.empty() ? 0 : found.back();
 }
 
-// True while thread `tid` is blocked waiting for a child (wait4 is syscall 61).
+// True while thread `tid` is blocked waiting for a child (wait4 is syscall 61, waitid 247).
 bool blockedInWait(pid_t tid) {
   const std::string task = "/proc/self/task/" + std::to_string(tid);
   std::string wchan, syscall;
   std::getline(std::ifstream(task + "/wchan"), wchan);
   std::ifstream(task + "/syscall") >> syscall;
-  return wchan == "do_wait" || syscall == "61";
+  return wchan == "do_wait" || syscall == "61" || syscall == "247";
 }
 
 // A child that runs until its stdin pipe is closed, then exits with `code`.
@@ -97,21 +109,21 @@ TEST(ShepherdTest, ChildEndingBeforeRegistrationIsStillMatched) {
   const pid_t early = fork();
   if (early == 0) _exit(7);
   ASSERT_GT(early, 0);
-  // Gone from /proc means wait() has already collected it: the status reached
-  // the reaper before the pid was registered.
-  ASSERT_TRUE(eventually([&] { return processGone(early); }));
-  reaper.registerChild(early, nullptr);
+  // A zombie and the reaper out of its wait: the end reached the reaper
+  // before the pid was registered.
+  const pid_t reaperThread = threadNamed("shepherd");
+  ASSERT_TRUE(eventually([&] { return isZombie(early) && !blockedInWait(reaperThread); }));
+  const Shepherd::Ticket ticket = reaper.registerChild(early, nullptr);
   lock.unlock();
 
   int status = 0;
-  ASSERT_TRUE(reaper.waitFor(early, status, 60'000));
+  ASSERT_TRUE(reaper.waitFor(ticket, status, 60'000));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 TEST(ShepherdTest, UnregisteredChildIsReportedAndDropped) {
   HeldChild running(0);
-  Shepherd& reaper = Shepherd::instance();
   ::testing::internal::CaptureStderr();
   const pid_t stranger = fork();
   if (stranger == 0) _exit(1);
@@ -120,8 +132,6 @@ TEST(ShepherdTest, UnregisteredChildIsReportedAndDropped) {
   EXPECT_EQ(running.child().wait().exitCode(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "shepherd: Got info for not registered child: " + std::to_string(stranger) + "\n");
-  int status = 0;
-  EXPECT_FALSE(reaper.waitFor(stranger, status, 0));
 }
 
 TEST(ShepherdTest, TwoThreadsWaitForDifferentChildren) {
@@ -203,6 +213,7 @@ TEST(ShepherdTest, ThrowingObserverDoesNotStopTheReaper) {
 
 TEST(ShepherdTest, DestroyedChildLeavesNoStatusBehind) {
   pid_t pid = -1;
+  Shepherd::Ticket ticket = 0;
   {
     fs::Pipe pipe;
     pipe.create();
@@ -211,6 +222,7 @@ TEST(ShepherdTest, DestroyedChildLeavesNoStatusBehind) {
     abandoned->setStdinFd(pipe.readFd());
     abandoned->start(ForkChild);
     pid = abandoned->pid();
+    ticket = abandoned->ticket();
     pipe.closeRead();
     abandoned.reset();  // still running: nobody can ask for its status any more
     pipe.closeWrite();
@@ -223,7 +235,7 @@ TEST(ShepherdTest, DestroyedChildLeavesNoStatusBehind) {
   later.start(ForkChild);
   ASSERT_TRUE(later.wait().finished);
   int status = 0;
-  EXPECT_FALSE(Shepherd::instance().waitFor(pid, status, 0)) << "an abandoned status is dropped";
+  EXPECT_FALSE(Shepherd::instance().waitFor(ticket, status, 0)) << "an abandoned status is dropped";
 }
 
 TEST(ShepherdTest, StopsPromptlyWithoutChildrenAndComesBackOnDemand) {
@@ -256,6 +268,100 @@ TEST(ShepherdTest, DeferredPlatformRefusesToCreateTheReaper) {
   Shepherd::setDeferred(false);
   child.start(ForkChild);
   EXPECT_TRUE(child.wait().finished);
+}
+
+
+// An observer that holds the reaper inside the notification until released,
+// then uses the child object it was given.
+class HoldingObserver : public ChildObserver {
+ public:
+  void notifyChildExited(Child& child) override {
+    entered = true;
+    eventually([this] { return released.load(); });
+    usedCommand = child.commandLine();
+  }
+  std::atomic<bool> entered{false};
+  std::atomic<bool> released{false};
+  std::string usedCommand;
+};
+
+TEST(ShepherdTest, ChildDestroyedDuringItsNotificationWaitsForIt) {
+  for (bool waitedFirst : {true, false}) {
+    HoldingObserver observer;
+    auto child = std::make_unique<Child>();
+    child->setObserver(&observer);
+    child->arguments() = {"/bin/true"};
+    child->start(ForkChild);
+    ASSERT_TRUE(eventually([&] { return observer.entered.load(); }));
+    // The status is filed before the notification, so waiting returns now.
+    if (waitedFirst) {
+      EXPECT_TRUE(child->wait().finished);
+    }
+    std::atomic<bool> destroyed{false};
+    std::thread destroyer([&] {
+      child.reset();
+      destroyed = true;
+    });
+    // The object must outlive the notification that is using it.
+    EXPECT_FALSE(eventually([&] { return destroyed.load(); }, 300)) << waitedFirst;
+    observer.released = true;
+    destroyer.join();
+    EXPECT_EQ(observer.usedCommand, "/bin/true");
+  }
+}
+
+TEST(ShepherdTest, ChildReapedElsewhereIsReportedOnceAsLost) {
+  Shepherd& reaper = Shepherd::instance();
+  ::testing::internal::CaptureStderr();
+  Shepherd::Ticket ticket = 0;
+  {
+    // This process itself is no child of ours: the reaper meets ECHILD.
+    MutexLock lock(reaper.mutex());
+    ticket = reaper.registerChild(getpid(), nullptr);
+  }
+  int status = 0;
+  try {
+    reaper.waitFor(ticket, status, 60'000);
+    ADD_FAILURE() << "a lost child gave a status";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), ECHILD);
+  }
+  // The reaper is idle again, not looping, and still collects real children.
+  Child plain;
+  plain.arguments() = {"/bin/sh", "-c", "exit 9"};
+  plain.start(ForkChild);
+  EXPECT_EQ(plain.wait().exitCode(), 9);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "shepherd: Error waiting for childs ...\n");
+}
+
+// Runs inside a new pid namespace as its first process, where ns_last_pid
+// chooses the pid of the next child.
+void reusePidScenario() {
+  Child first;
+  first.arguments() = {"/bin/sh", "-c", "exit 3"};
+  first.start(ForkChild);
+  const pid_t pid = first.pid();
+  // Reaped and filed: nobody has asked for the status yet.
+  ASSERT_TRUE(eventually([&] { return processGone(pid); }));
+  std::ofstream("/proc/sys/kernel/ns_last_pid") << pid - 1;
+  Child second;
+  second.arguments() = {"/bin/sh", "-c", "exit 4"};
+  second.start(ForkChild);
+  ASSERT_EQ(second.pid(), pid) << "the kernel did not reuse the pid";
+  EXPECT_EQ(second.wait().exitCode(), 4);
+  const ExitInfo info = first.wait(true, 60'000);
+  EXPECT_TRUE(info.finished) << "the first status was lost";
+  EXPECT_EQ(info.exitCode(), 3);
+}
+
+TEST(ShepherdTest, ReusedPidKeepsEachChildsStatus) {
+  if (getenv("ZUVPAL_PIDNS_ROLE") != nullptr) return reusePidScenario();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root for a pid namespace";
+  Child outer;
+  outer.arguments() = {"unshare", "--pid", "--fork", "--mount-proc", "env", "ZUVPAL_PIDNS_ROLE=1",
+                       exePath(), "--gtest_filter=ShepherdTest.ReusedPidKeepsEachChildsStatus"};
+  outer.start(ForkChild);
+  EXPECT_EQ(outer.wait().exitCode(), 0);
 }
 
 }  // namespace
