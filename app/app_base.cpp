@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <iostream>
+#include <optional>
 
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
@@ -50,7 +51,6 @@ AppBase::AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndV
   parser_.getVersion() = tclapText(kNotSetYet);
   parser_.setOutput(&output_);
   parser_.setExceptionHandling(true);
-  pal_.registerQuitHandler(this);
   if (!addHelpAndVersion) {
     helpVisitor_ = std::make_unique<TCLAP::HelpVisitor>(&parser_, &outputPtr_);
     helpSwitch_ = std::make_unique<TCLAP::SwitchArg>(
@@ -64,7 +64,6 @@ AppBase::AppBase(int argc, char** argv, bool deferSignalThread, bool addHelpAndV
 
 AppBase::~AppBase() {
   if (currentApp == this) currentApp = nullptr;
-  pal_.unregisterQuitHandler(this);
 }
 
 AppBase* AppBase::current() { return currentApp; }
@@ -88,9 +87,14 @@ void AppBase::parseCommandLine() {
 }
 
 int AppBase::execute(bool handleErrors) {
+  // The quit handler only while the run runs: the whole object, derived parts
+  // included, is built by then, and none of it is destroyed yet. A request
+  // that came earlier (construction, parsing) is passed on at registration.
+  std::optional<QuitHandlerScope> asQuitHandler;
   try {
     addClArgs();
     parseCommandLine();
+    asQuitHandler.emplace(pal_, *this);
     run();
     return exitCode_;
   } catch (const Exception& e) {

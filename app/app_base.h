@@ -31,7 +31,8 @@ class AppBase : public IQuitHandler {
 
   /// addClArgs, parseCommandLine, run; returns the exit code. With
   /// `handleErrors` an escaping exception is printed and gives 4; otherwise it
-  /// is passed on.
+  /// is passed on. The object is the platform's quit handler only while this
+  /// runs; a quit request from before reaches it at the start.
   int execute(bool handleErrors);
 
   /// The application object of this process, or null.

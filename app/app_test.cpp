@@ -50,6 +50,28 @@ class WaitingApp : public AppBase {
   }
 };
 
+/// Asks to quit while its derived part is being built, or while it is being
+/// destroyed; the default quit handler must see neither half-made object.
+class HalfMadeApp : public AppBase {
+ public:
+  HalfMadeApp(int argc, char** argv, bool quitWhileBuilding)
+      : AppBase(argc, argv, false, true, Language::FromEnvironment), quitWhileDestroying_(!quitWhileBuilding) {
+    if (quitWhileBuilding) quitAndWaitUntilTaken();
+  }
+  ~HalfMadeApp() override {
+    if (quitWhileDestroying_) quitAndWaitUntilTaken();
+  }
+  std::string programDescription() const override { return "half-made test program"; }
+  void run() override { std::cout << "running" << std::endl; }
+
+ private:
+  void quitAndWaitUntilTaken() {
+    kill(getpid(), SIGTERM);
+    while (pal().quitSignal == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  bool quitWhileDestroying_;
+};
+
 /// Records quit requests and lets the main thread see them.
 class RecordingHandler : public IQuitHandler {
  public:
@@ -68,16 +90,27 @@ class RecordingHandler : public IQuitHandler {
     ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     throw RuntimeError("zuv boom");
   }
-  if (role == "quit-handler") {
+  if (role == "quit-handler" || role == "hang-up" || role == "quit-after-broken-pipe") {
     ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     RecordingHandler handler;
     pal.registerQuitHandler(&handler);
-    kill(getpid(), SIGTERM);  // blocked here: only the signal thread takes it
+    if (role == "quit-after-broken-pipe") {
+      // A write into a tool that stopped reading leaves SIGPIPE pending here.
+      int ends[2];
+      if (pipe(ends) != 0 || close(ends[0]) != 0 || write(ends[1], "x", 1) != -1) _exit(43);
+    }
+    kill(getpid(), role == "hang-up" ? SIGHUP : SIGTERM);  // blocked here: only the signal thread takes it
     while (!handler.requested) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::cout << "handled " << pal.quitSignal << std::endl;
     pal.unregisterQuitHandler(&handler);
     pal.setQuitting();
+    if (role == "quit-after-broken-pipe") pal.exitProcess(5);
     // Leaving the scope ends the process by the recorded signal.
+  }
+  if (role == "quit-while-building" || role == "quit-while-destroying") {
+    HalfMadeApp app(1, argv, role == "quit-while-building");
+    const int code = app.execute(true);
+    std::cout << "exit code " << code << std::endl;
   }
   if (role == "default-quit") {
     WaitingApp app(1, argv);
@@ -125,6 +158,33 @@ TEST(AppFrame, QuitSignalReachesHandlerAndEndsProcessBySignal) {
   EXPECT_EQ(result.out, "handled 15\n");
   EXPECT_TRUE(endedBy(result.status, SIGTERM))
       << "status " << result.status << " stderr " << result.err;
+}
+
+TEST(AppFrame, EveryQuitSignalEndsTheProcessByItselfNotBySigpipe) {
+  struct Case {
+    const char* role;
+    const char* out;
+    int signal;
+  };
+  for (const Case& c : {Case{"hang-up", "handled 1\n", SIGHUP},
+                        Case{"quit-after-broken-pipe", "handled 15\n", SIGTERM}}) {
+    ChildResult result = runRole(c.role);
+    EXPECT_EQ(result.out, c.out) << c.role;
+    EXPECT_TRUE(endedBy(result.status, c.signal)) << c.role << " status " << result.status;
+  }
+}
+
+TEST(AppFrame, QuitNeverReachesAHalfMadeApplication) {
+  // While building: the request waits for the run and is handled there first.
+  ChildResult building = runRole("quit-while-building");
+  EXPECT_EQ(building.out, "");
+  EXPECT_EQ(building.err, "\napp_test_child: Exit request received\n");
+  EXPECT_TRUE(endedBy(building.status, SIGTERM)) << "status " << building.status;
+  // While destroying: nobody is told, and the process still ends by the signal.
+  ChildResult destroying = runRole("quit-while-destroying");
+  EXPECT_EQ(destroying.out, "running\nexit code 0\n");
+  EXPECT_EQ(destroying.err, "");
+  EXPECT_TRUE(endedBy(destroying.status, SIGTERM)) << "status " << destroying.status;
 }
 
 TEST(AppFrame, DefaultQuitRequestPrintsAndEndsBySignal) {

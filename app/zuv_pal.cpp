@@ -17,6 +17,7 @@
 #include "pal/error.h"
 #include "pal/fs/dev_null.h"
 #include "pal/proc/shepherd.h"
+#include "pal/signal/pending.h"
 #include "pal/signal/startup_mask.h"
 
 namespace zuv {
@@ -24,18 +25,23 @@ namespace zuv {
 namespace {
 ZuvPal* current = nullptr;
 
-void blockPlatformSignals(bool quitHandling) {
+/// The signals that ask the process to quit: Ctrl-C, kill, and the terminal going away.
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t blockPlatformSignals(bool quitHandling) {
   sigset_t mask;
   if (int rc = pthread_sigmask(SIG_SETMASK, nullptr, &mask)) throwOsError(OsOp::Generic, rc);
   signal::saveStartupMask(mask);
-  sigaddset(&mask, SIGPIPE);
-  sigaddset(&mask, SIGUSR1);
-  sigaddset(&mask, SIGUSR2);
+  sigset_t platform;
+  sigemptyset(&platform);
+  sigaddset(&platform, SIGPIPE);
+  sigaddset(&platform, SIGUSR1);
+  sigaddset(&platform, SIGUSR2);
   if (quitHandling) {
-    sigaddset(&mask, SIGINT);
-    sigaddset(&mask, SIGTERM);
+    for (int quit : kQuitSignals) sigaddset(&platform, quit);
   }
-  if (int rc = pthread_sigmask(SIG_BLOCK, &mask, nullptr)) throwOsError(OsOp::Generic, rc);
+  if (int rc = pthread_sigmask(SIG_BLOCK, &platform, nullptr)) throwOsError(OsOp::Generic, rc);
+  return platform;
 }
 }  // namespace
 
@@ -49,7 +55,7 @@ ZuvPal::ZuvPal(bool quitHandling, bool deferred, Language language, AppBase* app
   this->quitHandling = quitHandling;
   this->deferred = deferred;
   current = this;
-  blockPlatformSignals(quitHandling);
+  platformSignals_ = blockPlatformSignals(quitHandling);
   if (quitHandling) {
     quitNotifier = std::make_unique<QuitSignal>(*this);
     if (!deferred) startSignalThread();
@@ -82,7 +88,7 @@ ZuvPal::~ZuvPal() {
   signalThread.reset();
   quitNotifier.reset();
   if (current == this) current = nullptr;
-  if (quitting && quitSignal) {
+  if (endsBySignal()) {
     // The main flow has finished; what it wrote must not die with the process.
     std::cout.flush();
     std::cerr.flush();
@@ -95,15 +101,24 @@ ZuvPal* ZuvPal::instance() { return current; }
 
 void ZuvPal::startSignalThread() {
   signalThread = std::make_unique<signal::Handler>();
-  signalThread->addListener(SIGINT, quitNotifier.get());
-  signalThread->addListener(SIGTERM, quitNotifier.get());
+  for (int quit : kQuitSignals) signalThread->addListener(quit, quitNotifier.get());
   signalThread->start(SIGUSR1);
 }
 
 void ZuvPal::dispatchQuit() {
   MutexLock lock(mutex_);
+  // Nobody to tell yet (the application is still being built) or any more:
+  // the next handler registered hears of it, and shut-down ends by the signal.
+  if (handlers_.empty()) {
+    pendingQuit_ = true;
+    return;
+  }
+  notifyLocked(handlers_);
+}
+
+void ZuvPal::notifyLocked(const std::set<IQuitHandler*>& handlers) {
   try {
-    for (IQuitHandler* handler : handlers_) handler->quitRequested();
+    for (IQuitHandler* handler : handlers) handler->quitRequested();
   } catch (const Exception& e) {
     std::cerr << "Error processing quit event:\n\n" << e.what() << std::endl;
   }
@@ -112,6 +127,16 @@ void ZuvPal::dispatchQuit() {
 void ZuvPal::registerQuitHandler(IQuitHandler* handler) {
   MutexLock lock(mutex_);
   handlers_.insert(handler);
+  if (pendingQuit_) {
+    pendingQuit_ = false;
+    notifyLocked({handler});
+  }
+}
+
+bool ZuvPal::endsBySignal() const {
+  // Without the lock: a quit handler on the signal thread, which holds it,
+  // may end the process.
+  return quitSignal != 0 && (quitting || pendingQuit_);
 }
 
 void ZuvPal::withoutQuitDispatch(const std::function<void()>& work) {
@@ -125,15 +150,19 @@ void ZuvPal::unregisterQuitHandler(IQuitHandler* handler) {
 }
 
 void ZuvPal::resendQuitSignal() {
-  // Unblock with the mask the process started with, so that the signal ends
-  // the process and the parent sees why.
-  pthread_sigmask(SIG_SETMASK, &signal::startupMask(), nullptr);
+  // A SIGPIPE left pending by a write into a stopped tool, or a second quit
+  // request, would otherwise be delivered first and replace the signal that
+  // the parent is to see.
+  signal::discardPending(platformSignals_);
+  // Pending while still blocked; lifting the mask the process started with
+  // then delivers it.
   union sigval value {};
   sigqueue(getpid(), quitSignal, value);
+  pthread_sigmask(SIG_SETMASK, &signal::startupMask(), nullptr);
 }
 
 void ZuvPal::exitProcess(int code) {
-  if (quitting && quitSignal) resendQuitSignal();
+  if (endsBySignal()) resendQuitSignal();
   _exit(code);
 }
 
@@ -152,6 +181,18 @@ void ZuvPal::activate() {
   std::vector<std::function<void()>> queued;
   queued.swap(pending_);
   for (auto& runnable : queued) runnable();
+}
+
+QuitHandlerScope::QuitHandlerScope(ZuvPal& pal, IQuitHandler& handler) : pal_(pal), handler_(handler) {
+  pal_.registerQuitHandler(&handler_);
+}
+
+QuitHandlerScope::~QuitHandlerScope() {
+  try {
+    pal_.unregisterQuitHandler(&handler_);
+  } catch (const Exception& e) {
+    std::cerr << "Error unregistering a quit handler:\n" << e.what() << std::endl;
+  }
 }
 
 }  // namespace zuv

@@ -3,8 +3,10 @@
 // One ZuvPal exists per process. Its construction blocks the signals that only
 // the signal thread may receive, starts that thread (unless deferred), opens
 // the /dev/null handles, sets up language and translations, clocks, console
-// colours and the terminate handler. Quit requests (SIGINT, SIGTERM) reach the
-// registered IQuitHandlers on the signal thread. Construction throws OsError
+// colours and the terminate handler. Quit requests (SIGINT, SIGTERM, SIGHUP)
+// reach the registered IQuitHandlers on the signal thread; one that comes
+// while no handler is registered waits for the next registration, and the
+// process then ends by its signal in any case. Construction throws OsError
 // when the signal mask or a mutex cannot be set up.
 #pragma once
 
@@ -24,7 +26,7 @@ namespace zuv {
 class ZuvPal;
 class AppBase;
 
-/// Signal listener that turns SIGINT/SIGTERM into ZuvPal::dispatchQuit.
+/// Signal listener that turns SIGINT/SIGTERM/SIGHUP into ZuvPal::dispatchQuit.
 class QuitSignal : public signal::Handler::INotify {
  public:
   explicit QuitSignal(ZuvPal& pal) : pal_(pal) {}
@@ -54,8 +56,10 @@ class ZuvPal : public ZuvPalInit {
   /// The platform object of this process, or null.
   static ZuvPal* instance();
 
-  /// Calls quitRequested on every registered handler, under the handler lock.
+  /// Calls quitRequested on every registered handler, under the handler lock;
+  /// with none registered the request stays pending.
   void dispatchQuit();
+  /// Adds `handler`; a pending quit request is passed to it at once.
   void registerQuitHandler(IQuitHandler* handler);
   /// Runs `work` with quit dispatch held off: state that quit handlers read
   /// and `work` writes is then ordered with them.
@@ -63,7 +67,10 @@ class ZuvPal : public ZuvPalInit {
   void unregisterQuitHandler(IQuitHandler* handler);
   bool isQuitting() const { return quitting; }
   void setQuitting() { quitting = true; }
-  /// Ends the process: by the received quit signal when quitting, else _exit(code).
+  /// True when the process is to end by the received quit signal: a handler
+  /// marked it as quitting, or no handler ever heard of the request.
+  bool endsBySignal() const;
+  /// Ends the process: by the received quit signal when endsBySignal(), else _exit(code).
   [[noreturn]] void exitProcess(int code);
 
   /// Deferred mode: queue `runnable` until activate(); runs at once when active.
@@ -74,11 +81,29 @@ class ZuvPal : public ZuvPalInit {
  private:
   void startSignalThread();
   void resendQuitSignal();
+  void notifyLocked(const std::set<IQuitHandler*>& handlers);
 
   Mutex mutex_;
   std::set<IQuitHandler*> handlers_;
+  std::atomic<bool> pendingQuit_{false};  // changed under mutex_
+  sigset_t platformSignals_;  // blocked by the start-up
   AppBase* application_;
   std::vector<std::function<void()>> pending_;
+};
+
+/// Registers a quit handler for the life of the scope. The handler object must
+/// be complete for that whole time.
+class QuitHandlerScope {
+ public:
+  QuitHandlerScope(ZuvPal& pal, IQuitHandler& handler);
+  /// Unregisters; an error is reported on standard error.
+  ~QuitHandlerScope();
+  QuitHandlerScope(const QuitHandlerScope&) = delete;
+  QuitHandlerScope& operator=(const QuitHandlerScope&) = delete;
+
+ private:
+  ZuvPal& pal_;
+  IQuitHandler& handler_;
 };
 
 }  // namespace zuv
