@@ -14,7 +14,7 @@ namespace {
 
 // The distribution named by an os-release ID, or UnknownDistribution.
 Distribution distributionOfId(const std::string& value) {
-  const std::string id = toLowerCopy(stripQuotes(value));
+  const std::string id = toLowerCopy(unquote(value));
   if (id == "sles") return Sles;
   if (id == "sled") return Sled;
   if (id == "amzn") return AmazonLinux;
@@ -46,7 +46,7 @@ bool parseOsRelease(LinuxInfo& info, const std::string& root) {
     } else if (key == "VERSION_CODENAME") {
       info.codename = value;
     } else if (key == "PRETTY_NAME") {
-      info.description = stripQuotes(value);
+      info.description = unquote(value);
     } else if (key == "VERSION") {
       // Only a fallback: PRETTY_NAME, wherever it stands, replaces it.
       const std::string version = unquote(value);
@@ -55,9 +55,7 @@ bool parseOsRelease(LinuxInfo& info, const std::string& root) {
       }
     } else if (key == "VERSION_ID") {
       // Only a quoted VERSION_ID is taken.
-      if (value.starts_with('"')) {
-        scanDotted(std::string_view(value).substr(1), {&info.major, &info.minor});
-      }
+      if (isQuoted(value)) scanDotted(unquote(value), {&info.major, &info.minor});
     }
     return true;
   });

@@ -92,17 +92,12 @@ int scanDotted(std::string_view text, std::initializer_list<int64_t*> targets) {
 std::string trimWhiteSpace(std::string_view text) { return std::string(trimmedView(text)); }
 
 std::string unquote(std::string_view text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-    return std::string(text.substr(1, text.size() - 2));
-  }
+  if (isQuoted(text)) return std::string(text.substr(1, text.size() - 2));
   return std::string(text);
 }
 
-std::string stripQuotes(std::string_view text) {
-  const size_t first = text.find_first_not_of('"');
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of('"');
-  return std::string(text.substr(first, last - first + 1));
+bool isQuoted(std::string_view text) {
+  return text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front();
 }
 
 }  // namespace zuv

@@ -37,11 +37,12 @@ void forEachKeyValue(std::istream& input, const KeyValueHandler& handle);
 /// A number too large for 64 bits is clamped, as strtol does.
 int scanDotted(std::string_view text, std::initializer_list<int64_t*> targets);
 
-/// `text` without one pair of enclosing double quotes; an unquoted text is
+/// `text` without one matching pair of enclosing quotes, double or single (a
+/// shell-style value of a release file may use either); an unquoted text is
 /// returned whole.
 std::string unquote(std::string_view text);
 
-/// `text` with every double quote removed from both of its ends.
-std::string stripQuotes(std::string_view text);
+/// True when `text` is enclosed in a matching pair of double or single quotes.
+bool isQuoted(std::string_view text);
 
 }  // namespace zuv

@@ -83,19 +83,23 @@ TEST(ScanDotted, BehavesLikeScanf) {
   }
 }
 
-TEST(Quotes, UnquoteRemovesOnlyAnEnclosingPair) {
-  EXPECT_EQ(unquote("\"Ubuntu 20.04.1 LTS\""), "Ubuntu 20.04.1 LTS");
-  EXPECT_EQ(unquote("Ubuntu"), "Ubuntu");
-  EXPECT_EQ(unquote("\"Ubuntu"), "\"Ubuntu");
-  EXPECT_EQ(unquote("\"\""), "");
-  EXPECT_EQ(unquote("\""), "\"");
-  EXPECT_EQ(unquote("\"\"x\"\""), "\"x\"");
-}
-
-TEST(Quotes, StripQuotesRemovesAllQuotesAtBothEnds) {
-  EXPECT_EQ(stripQuotes("\"\"opensuse-leap\""), "opensuse-leap");
-  EXPECT_EQ(stripQuotes("say \"hi\" now"), "say \"hi\" now");
-  EXPECT_EQ(stripQuotes("\"\"\""), "");
+TEST(Quotes, UnquoteRemovesOneMatchingPair) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{{"\"Ubuntu 20.04.1 LTS\"", "Ubuntu 20.04.1 LTS"},
+                                         {"'Debian GNU/Linux 12'", "Debian GNU/Linux 12"},
+                                         {"Ubuntu", "Ubuntu"},
+                                         {"\"Ubuntu", "\"Ubuntu"},
+                                         {"\"Ubuntu'", "\"Ubuntu'"},
+                                         {"\"\"", ""},
+                                         {"\"", "\""},
+                                         {"\"\"x\"\"", "\"x\""},
+                                         {"'\"x\"'", "\"x\""}}) {
+    EXPECT_EQ(unquote(c.text), c.expected) << c.text;
+    EXPECT_EQ(isQuoted(c.text), std::string(c.text) != c.expected) << c.text;
+  }
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ bool exists(const std::string& path, bool followLinks) {
   struct stat record;
   int result = followLinks ? ::stat(path.c_str(), &record) : ::lstat(path.c_str(), &record);
   if (result == 0) return true;
-  // ENOTDIR: a leading component is a file, so nothing can exist below it.
-  if (errno == ENOENT || errno == ENOTDIR) return false;
+  if (errno == ENOENT) return false;
   throwFsError(FsOp::Stat, path, errno);
 }
 
@@ -172,26 +171,24 @@ std::string canonicalPath(const std::string& path) {
 }
 
 std::string expandPath(const std::string& path) {
-  std::vector<std::string> input;
-  if (!isAbsolute(path)) {
-    try {
-      input = splitPath(currentDir());
-    } catch (const Exception& e) {
-      throw RuntimeError(palText("can't expand path, because CWD doesn't exist"), e);
-    }
+  std::vector<std::string> components = splitPath(path);
+  // Nothing is resolved textually beyond the working directory: a ".." after
+  // a symbolic link leads elsewhere than the text suggests.
+  if (isAbsolute(path)) return joinPath(components, true);
+  std::string base;
+  try {
+    base = stripTrailingSlashes(currentDir());
+  } catch (const Exception& e) {
+    throw RuntimeError(palText("can't expand path, because CWD doesn't exist"), e);
   }
-  for (std::string& component : splitPath(path)) input.push_back(std::move(component));
-
-  std::vector<std::string> output;
-  for (std::string& component : input) {
-    if (component == ".") continue;
-    if (component == "..") {
-      if (!output.empty()) output.pop_back();
-      continue;
-    }
-    output.push_back(std::move(component));
+  auto rest = components.begin();
+  if (rest != components.end() && (*rest == "." || *rest == "..")) {
+    if (*rest == "..") base = dirName(base);
+    ++rest;
   }
-  return joinPath(output, true);
+  std::vector<std::string> expanded = splitPath(base);
+  expanded.insert(expanded.end(), rest, components.end());
+  return joinPath(expanded, true);
 }
 
 }  // namespace zuv::fs

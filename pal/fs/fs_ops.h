@@ -66,11 +66,12 @@ void changeOwner(int fd, const FileAttributes& attributes);
 void makeFifo(const std::string& path, uint32_t mode);
 /// realpath: absolute, links and "."/".." resolved; FsError.
 std::string canonicalPath(const std::string& path);
-/// `path` made absolute against the working directory and normalised without
-/// touching the file system: empty and "." components dropped, ".." removes the
-/// component before it (".." above "/" stays at "/"). Links are not resolved.
-/// RuntimeError "can't expand path, because CWD doesn't exist" when a relative
-/// path meets an unreadable working directory.
+/// `path` made absolute: an absolute path only loses empty components; a
+/// relative one gets the working directory in front, a first "." standing for
+/// it and a first ".." for its parent. Later "." and ".." stay, as a symbolic
+/// link before them decides where they lead. RuntimeError "can't expand path,
+/// because CWD doesn't exist" when a relative path meets an unreadable
+/// working directory.
 std::string expandPath(const std::string& path);
 
 }  // namespace zuv::fs

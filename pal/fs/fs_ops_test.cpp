@@ -39,7 +39,7 @@ TEST_F(FsOpsTest, ExistenceAndStatus) {
   makeLink(dir_ / "loop", "loop");
   EXPECT_TRUE(fileExists(dir_ / "file"));
   EXPECT_FALSE(fileExists(dir_ / "missing"));
-  EXPECT_FALSE(exists(dir_ / "file/below"));  // nothing can be below a file
+  expectFsError<FsError>([&] { exists(dir_ / "file/below"); }, dir_ / "file/below", ENOTDIR);
   EXPECT_FALSE(exists(dir_ / "dangling", true));
   EXPECT_TRUE(exists(dir_ / "dangling", false));
   expectFsError<FsError>([&] { exists(dir_ / "loop/x"); }, dir_ / "loop/x", ELOOP);
@@ -206,11 +206,8 @@ TEST_F(FsOpsTest, CanonicalPath) {
   expectFsError<FsError>([&] { canonicalPath(dir_ / "missing/x"); }, dir_ / "missing/x", ENOENT);
 }
 
-TEST_F(FsOpsTest, ExpandPathNormalises) {
+TEST_F(FsOpsTest, ExpandPathResolvesOnlyTheWorkingDirectory) {
   testing::ScopedCwd keep;
-  changeDir("/tmp");
-  EXPECT_EQ(expandPath("a/./b/../c/"), "/tmp/a/c");
-
   makeDirs(dir_ / "x/y");
   changeDir(dir_ / "x/y");
   std::string cwd = currentDir();
@@ -222,19 +219,25 @@ TEST_F(FsOpsTest, ExpandPathNormalises) {
                                          {".", cwd},
                                          {"./", cwd},
                                          {"..", parent},
-                                         {"../y/../../x", parent},
+                                         {"../y/../../x", parent + "/y/../../x"},
                                          {"f", cwd + "/f"},
-                                         {"./f//g/.", cwd + "/f/g"},
+                                         {"./f//g/.", cwd + "/f/g/."},
                                          {"/", "/"},
-                                         {"/a//b/./c/..", "/a/b"},
-                                         {"/../..", "/"},
-                                         {"/a/../../b", "/b"}}) {
+                                         {"/a//b/./c/..", "/a/b/./c/.."},
+                                         {"/../..", "/../.."}}) {
     EXPECT_EQ(expandPath(c.input), c.expected) << c.input;
   }
-  std::string up;
-  for (int i = 0; i < 40; ++i) up += "../";
-  EXPECT_EQ(expandPath(up), "/");
-  EXPECT_EQ(expandPath(up + "etc"), "/etc");
+  changeDir("/");
+  EXPECT_EQ(expandPath(".."), "/");
+  EXPECT_EQ(expandPath("etc"), "/etc");
+}
+
+TEST_F(FsOpsTest, ExpandedPathLeadsWhereTheOriginalLeads) {
+  // link -> x/y: link/.. is x, not the directory that holds the link.
+  makeDirs(dir_ / "x/y/z");
+  makeLink(dir_ / "link", "x/y");
+  const std::string expanded = expandPath(dir_ / "link/../y");
+  EXPECT_EQ(canonicalPath(expanded), canonicalPath(dir_ / "x/y"));
 }
 
 TEST_F(FsOpsTest, ExpandPathWithoutWorkingDirectory) {
@@ -250,7 +253,7 @@ TEST_F(FsOpsTest, ExpandPathWithoutWorkingDirectory) {
     ASSERT_NE(e.cause(), nullptr);
     EXPECT_NE(dynamic_cast<const OsError*>(e.cause()), nullptr);
   }
-  EXPECT_EQ(expandPath("/a/./b"), "/a/b");  // absolute paths need no working directory
+  EXPECT_EQ(expandPath("/a//b"), "/a/b");  // absolute paths need no working directory
 }
 
 }  // namespace
