@@ -25,11 +25,15 @@ int descriptorOf(StandardStream stream) {
   return STDIN_FILENO;
 }
 
+constexpr unsigned kDefaultWidth = 80;
+
 unsigned measureConsoleWidth() {
   try {
-    return terminalSize(StandardStream::Output).columns;
+    // A terminal nobody sized (a serial console, a fresh pty) reports 0.
+    const unsigned columns = terminalSize(StandardStream::Output).columns;
+    return columns != 0 ? columns : kDefaultWidth;
   } catch (const OsError&) {
-    return 80;
+    return kDefaultWidth;
   }
 }
 

@@ -17,7 +17,7 @@ struct TerminalSize {
 };
 
 /// Columns of standard output's terminal, fixed during static initialisation
-/// (before main); 80 when standard output is no terminal, 0 when the terminal reports 0.
+/// (before main); 80 when standard output is no terminal or its terminal reports 0 columns.
 unsigned consoleWidth();
 
 /// The window size of the terminal on `stream` (TIOCGWINSZ); throws OsError.

@@ -36,7 +36,7 @@ TEST(ConsoleWidthTest, IsTheColumnsOfStandardOutputsTerminal) {
   testing::Pty wide = testing::makePty(40, 132);
   EXPECT_EQ(widthOfChildWithOutputOn(wide.slave.get()), "132");
   testing::Pty zero = testing::makePty(0, 0);
-  EXPECT_EQ(widthOfChildWithOutputOn(zero.slave.get()), "0");
+  EXPECT_EQ(widthOfChildWithOutputOn(zero.slave.get()), "80") << "a terminal that reports no columns";
 }
 
 TEST(ConsoleWidthTest, Is80WhenStandardOutputIsNoTerminal) {

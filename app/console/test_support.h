@@ -98,6 +98,7 @@ inline int runSelf(const std::string& role, int outFd, int errFd, const std::vec
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text = *entry;
     if (text.starts_with("ZUV_NO_COLOR=") || text.starts_with("ZUV_FORCE_COLOR=") ||
+        text.starts_with("NO_COLOR=") || text.starts_with("TERM=") ||
         text.starts_with(std::string(kChildRole) + "="))
       continue;
     env.push_back(text);

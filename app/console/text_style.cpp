@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace zuv {
 namespace {
@@ -37,6 +38,10 @@ void initConsoleColours() {
     setColourUse(true, true);
     return;
   }
+  // The conventions of command-line tools: NO_COLOR with any value, and a
+  // terminal that declares itself unable to show escape sequences.
+  const char* term = std::getenv("TERM");
+  if (std::getenv("NO_COLOR") != nullptr || (term != nullptr && std::string(term) == "dumb")) return;
   setColourUse(::isatty(STDOUT_FILENO) == 1, ::isatty(STDERR_FILENO) == 1);
 }
 

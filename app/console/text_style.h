@@ -51,8 +51,9 @@ struct TextAttributes {
 };
 
 /// Decides both colour flags once at start-up: off when ZUV_NO_COLOR is set
-/// (even empty), else on when ZUV_FORCE_COLOR is set, else on for each of
-/// descriptors 1 and 2 that is a terminal.
+/// (even empty), else on when ZUV_FORCE_COLOR is set, else off when NO_COLOR
+/// is set (any value) or TERM is "dumb", else on for each of descriptors 1
+/// and 2 that is a terminal.
 void initConsoleColours();
 
 /// Sets the colour flags of standard output and standard error directly.

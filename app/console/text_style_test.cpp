@@ -145,6 +145,12 @@ TEST(ColourDecisionTest, FollowsTerminalsAndEnvironment) {
       {"empty no-colour wins over force", Sink::Terminal, Sink::Terminal,
        {"ZUV_NO_COLOR=", "ZUV_FORCE_COLOR=1"}, false, false},
       {"no-colour on terminals", Sink::Terminal, Sink::Terminal, {"ZUV_NO_COLOR=1"}, false, false},
+      {"common no-colour, empty", Sink::Terminal, Sink::Terminal, {"NO_COLOR="}, false, false},
+      {"common no-colour with a value", Sink::Terminal, Sink::Terminal, {"NO_COLOR=0"}, false, false},
+      {"dumb terminal", Sink::Terminal, Sink::Terminal, {"TERM=dumb"}, false, false},
+      {"other terminal type", Sink::Terminal, Sink::Pipe, {"TERM=xterm"}, true, false},
+      {"forcing wins over the common variables", Sink::Pipe, Sink::Pipe,
+       {"NO_COLOR=1", "TERM=dumb", "ZUV_FORCE_COLOR=1"}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
