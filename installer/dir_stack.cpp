@@ -20,7 +20,13 @@ void DirStack::pop() {
   dirs_.pop_back();
 }
 
+void DirStackLevel::leave() {
+  left_ = true;
+  stack_.pop();
+}
+
 DirStackLevel::~DirStackLevel() {
+  if (left_) return;
   try {
     stack_.pop();
   } catch (const Exception& e) {

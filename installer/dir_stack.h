@@ -20,7 +20,9 @@ class DirStack {
   std::deque<std::string> dirs_;
 };
 
-/// Pops one level of a DirStack when the scope ends, whatever way it ends.
+/// One level of a DirStack for a scope. leave() pops it and throws the error
+/// of the directory change; a scope left without leave() (by an exception)
+/// pops it in the destructor, which reports a failure on standard error.
 class DirStackLevel {
  public:
   DirStackLevel(DirStack& stack, const std::string& dir) : stack_(stack) { stack_.push(dir); }
@@ -28,8 +30,12 @@ class DirStackLevel {
   DirStackLevel(const DirStackLevel&) = delete;
   DirStackLevel& operator=(const DirStackLevel&) = delete;
 
+  /// Pops the level; throws as DirStack::pop. Once only.
+  void leave();
+
  private:
   DirStack& stack_;
+  bool left_ = false;
 };
 
 }  // namespace zuv

@@ -39,5 +39,20 @@ TEST(DirStack, FailedPushRecordsNothing) {
   EXPECT_EQ(fs::currentDir(), start);
 }
 
+TEST(DirStack, FailingReturnRaises) {
+  const std::string start = fs::currentDir();
+  char base[] = "/tmp/dir_stack_test.XXXXXX";
+  ASSERT_NE(mkdtemp(base), nullptr);
+  const std::string gone = std::string(base) + "/gone";
+  fs::makeDir(gone);
+  fs::changeDir(gone);
+  DirStack stack;
+  DirStackLevel level(stack, "/");
+  fs::removeDir(gone);
+  EXPECT_THROW(level.leave(), FsError);
+  fs::changeDir(start);
+  fs::removeDir(base);
+}
+
 }  // namespace
 }  // namespace zuv

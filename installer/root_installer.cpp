@@ -105,6 +105,12 @@ void RootInstaller::run() {
   }
   DirStack dirs;
   DirStackLevel inBase(dirs, kDirStackBase);
+  runFromBase();
+  // Not returning to the start directory is an error of the run.
+  inBase.leave();
+}
+
+void RootInstaller::runFromBase() {
   findAttachment();
   if (info_.isSet()) {
     printInfo();

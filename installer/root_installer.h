@@ -45,6 +45,8 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   };
 
   void printTitle() const;
+  /// The run sequence from the attachment lookup on, in the base directory.
+  void runFromBase();
   bool setup();
   void findAttachment();
   void printInfo() const;
