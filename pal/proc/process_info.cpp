@@ -7,8 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "pal/errno_map.h"
@@ -62,6 +64,8 @@ std::string programName() { return detail::programNameOf(exePath()); }
 
 std::map<pid_t, std::string> processTable() { return detail::processTableAt("/proc"); }
 
+std::vector<pid_t> descendantsOf(pid_t ancestor) { return detail::descendantsAt("/proc", ancestor); }
+
 namespace detail {
 
 std::string exePathFrom(const std::string& selfExeLink) {
@@ -76,8 +80,12 @@ std::string programNameOf(const std::string& path) {
   return name.substr(0, name.find('.'));
 }
 
-std::map<pid_t, std::string> processTableAt(const std::string& procRoot) {
-  std::map<pid_t, std::string> table;
+namespace {
+
+// Calls `visit(pid, value)` for every process whose status file has a line
+// `field`; the value is what follows the first colon, without leading blanks.
+template <typename Visit>
+void forEachStatusField(const std::string& procRoot, const char* field, Visit visit) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(procRoot.c_str()), &::closedir);
   if (!dir) throwFsError(FsOp::OpenDir, procRoot, errno);
   while (const dirent* entry = ::readdir(dir.get())) {
@@ -86,15 +94,44 @@ std::map<pid_t, std::string> processTableAt(const std::string& procRoot) {
     std::ifstream status(procRoot + "/" + entry->d_name + "/status");
     for (std::string line; std::getline(status, line);) {
       const auto colon = line.find(':');
-      if (colon == std::string::npos || line.compare(0, colon, "Name") != 0) continue;
+      if (colon == std::string::npos || line.compare(0, colon, field) != 0) continue;
       // Split at the first colon only: a process name may contain colons.
       const auto value = line.find_first_not_of(" \t", colon + 1);
-      table[static_cast<pid_t>(std::atol(entry->d_name))] =
-          value == std::string::npos ? std::string() : line.substr(value);
+      visit(static_cast<pid_t>(std::atol(entry->d_name)),
+            value == std::string::npos ? std::string() : line.substr(value));
       break;
     }
   }
+}
+
+}  // namespace
+
+std::map<pid_t, std::string> processTableAt(const std::string& procRoot) {
+  std::map<pid_t, std::string> table;
+  forEachStatusField(procRoot, "Name", [&table](pid_t pid, std::string name) { table[pid] = std::move(name); });
   return table;
+}
+
+std::vector<pid_t> descendantsAt(const std::string& procRoot, pid_t ancestor) {
+  std::multimap<pid_t, pid_t> children;
+  forEachStatusField(procRoot, "PPid", [&children](pid_t pid, const std::string& parent) {
+    children.emplace(static_cast<pid_t>(std::atol(parent.c_str())), pid);
+  });
+  std::vector<pid_t> found;
+  std::vector<pid_t> open{ancestor};
+  while (!open.empty()) {
+    const pid_t parent = open.back();
+    open.pop_back();
+    auto [first, last] = children.equal_range(parent);
+    for (auto child = first; child != last; ++child) {
+      // A pid already seen (a table read while processes came and went) is not followed twice.
+      if (child->second == ancestor || std::find(found.begin(), found.end(), child->second) != found.end())
+        continue;
+      found.push_back(child->second);
+      open.push_back(child->second);
+    }
+  }
+  return found;
 }
 
 }  // namespace detail

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zuv::proc {
 
@@ -26,6 +27,10 @@ std::string exeDirectory();
 std::string programName();
 /// Process id to name (the Name line of /proc/<pid>/status) for every process.
 std::map<pid_t, std::string> processTable();
+/// The children of `ancestor`, their children and so on (the PPid lines of
+/// /proc/<pid>/status), parents before their children. A snapshot: processes
+/// may start or end meanwhile.
+std::vector<pid_t> descendantsOf(pid_t ancestor);
 
 namespace detail {
 /// exePath() reading `selfExeLink` instead of /proc/self/exe.
@@ -34,6 +39,8 @@ std::string exePathFrom(const std::string& selfExeLink);
 std::string programNameOf(const std::string& path);
 /// processTable() below `procRoot` instead of /proc.
 std::map<pid_t, std::string> processTableAt(const std::string& procRoot);
+/// descendantsOf() below `procRoot` instead of /proc.
+std::vector<pid_t> descendantsAt(const std::string& procRoot, pid_t ancestor);
 }  // namespace detail
 
 }  // namespace zuv::proc

@@ -2,6 +2,9 @@
 #include "pal/proc/process_info.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 #include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -71,6 +74,26 @@ TEST(ProcessInfoTest, ProcessTableFromAFixtureTree) {
   const auto table = detail::processTableAt(root.path());
   EXPECT_EQ(table, (std::map<pid_t, std::string>{{1, "init"}, {42, "weird: name"}}));
   EXPECT_THROW(detail::processTableAt(root / "missing"), NoSuchFileError);
+}
+
+TEST(ProcessInfoTest, DescendantsFromAFixtureTree) {
+  ScopedTempDir root;
+  const std::map<std::string, std::string> parents = {
+      {"1", "0"}, {"10", "1"}, {"11", "10"}, {"12", "11"}, {"13", "10"}, {"20", "1"}, {"30", "99"}};
+  for (const auto& [pid, parent] : parents) {
+    root.makeDir(pid);
+    root.writeFile(pid + "/status", "Name:\tp" + pid + "\nPPid:\t" + parent + "\n");
+  }
+  root.makeDir("40");  // ended while the table was read
+  auto below10 = detail::descendantsAt(root.path(), 10);
+  std::sort(below10.begin(), below10.end());
+  EXPECT_EQ(below10, (std::vector<pid_t>{11, 12, 13}));
+  const auto below1 = detail::descendantsAt(root.path(), 1);
+  ASSERT_EQ(below1.size(), 5u);
+  auto position = [&](pid_t pid) { return std::find(below1.begin(), below1.end(), pid) - below1.begin(); };
+  EXPECT_LT(position(10), position(11)) << "parents come before their children";
+  EXPECT_LT(position(11), position(12));
+  EXPECT_TRUE(detail::descendantsAt(root.path(), 12).empty());
 }
 
 TEST(ProcessInfoTest, RealProcessTableHoldsThisProcess) {
