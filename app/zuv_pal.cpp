@@ -154,11 +154,11 @@ void ZuvPal::resendQuitSignal() {
   // request, would otherwise be delivered first and replace the signal that
   // the parent is to see.
   signal::discardPending(platformSignals_);
-  // Pending while still blocked; lifting the mask the process started with
-  // then delivers it.
+  // Unblocked here first: the kernel then hands the signal to this thread at
+  // once, before the signal thread could take it as another quit request.
+  pthread_sigmask(SIG_SETMASK, &signal::startupMask(), nullptr);
   union sigval value {};
   sigqueue(getpid(), quitSignal, value);
-  pthread_sigmask(SIG_SETMASK, &signal::startupMask(), nullptr);
 }
 
 void ZuvPal::exitProcess(int code) {

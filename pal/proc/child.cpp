@@ -84,10 +84,11 @@ void Child::start(CreationDisposition disposition) {
   std::string retryPath;
   ExecPlan plan;
   plan.arguments = argv.data();
+  if (!executable_.empty()) plan.executable = executable_.c_str();
   if (!environment_.empty()) {
     envp = cArray(environment_);
     plan.environment = envp.data();
-    retryPath = findInPath(arguments_[0]);
+    if (executable_.empty()) retryPath = findInPath(arguments_[0]);
     if (!retryPath.empty() && retryPath != arguments_[0]) plan.retryPath = retryPath.c_str();
   }
   if (!workingDirectory_.empty()) plan.workingDirectory = workingDirectory_.c_str();

@@ -100,6 +100,10 @@ class Child {
   /// else it gets exactly these.
   std::vector<std::string>& environment() { return environment_; }
   const std::vector<std::string>& environment() const { return environment_; }
+  /// The file to execute when it is not argument 0 (the program then sees
+  /// argument 0 as given); empty: argument 0 names the program.
+  void setExecutable(const std::string& path) { executable_ = path; }
+  const std::string& executable() const { return executable_; }
   /// The child's working directory; empty: the parent's.
   void setWorkingDirectory(const std::string& directory) { workingDirectory_ = directory; }
   const std::string& workingDirectory() const { return workingDirectory_; }
@@ -131,6 +135,7 @@ class Child {
   std::vector<std::string> arguments_;
   std::atomic<pid_t> pid_{-1};
   Shepherd::Ticket ticket_ = 0;
+  std::string executable_;
   std::string workingDirectory_;
   int stdoutFd_ = -1;
   int stderrFd_ = -1;

@@ -155,10 +155,11 @@ void execChild(const ExecPlan& plan, bool forked) noexcept {
     }
   }
 
+  const char* file = plan.executable != nullptr ? plan.executable : plan.arguments[0];
   if (plan.environment == nullptr) {
-    ::execvp(plan.arguments[0], plan.arguments);
+    ::execvp(file, plan.arguments);
   } else {
-    ::execve(plan.arguments[0], plan.arguments, plan.environment);
+    ::execve(file, plan.arguments, plan.environment);
     if (errno == ENOENT && plan.retryPath != nullptr) {
       ::execve(plan.retryPath, plan.arguments, plan.environment);
     }

@@ -16,6 +16,7 @@ class Child;
 /// Everything the new process does before it becomes the program.
 struct ExecPlan {
   char* const* arguments = nullptr;    ///< null-terminated; entry 0 is the program
+  const char* executable = nullptr;    ///< the file to execute; null: arguments[0]
   char* const* environment = nullptr;  ///< null-terminated, or null: inherit and search PATH (execvp)
   const char* retryPath = nullptr;     ///< exec this after ENOENT from execve; null: no retry
   const char* workingDirectory = nullptr;  ///< null: keep the parent's

@@ -322,6 +322,16 @@ TEST(ChildTest, StandardDescriptorsCanBeSwapped) {
   EXPECT_EQ(out, "to-err\n");
 }
 
+TEST(ChildTest, ExecutableOtherThanArgumentZero) {
+  // The program sees argument 0 as given, whatever file it was started from.
+  PipedChild shell;
+  shell.setExecutable("/bin/sh");
+  shell.arguments() = {"/bin/true", "-c", "echo \"$0\""};
+  Outcome result = run(shell);
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "/bin/true\n");
+}
+
 TEST(ChildTest, ReplaceProcessBecomesTheProgram) {
   ASSERT_EQ(roleActed, 0);
   for (const char* role : {"replace", "replace-missing"}) {

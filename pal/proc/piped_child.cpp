@@ -136,6 +136,18 @@ void PipedChild::closeStreams() {
 
 void PipedChild::start(unsigned flags) {
   if (isPresent()) throw UsageError(auxText("A child is still present"));
+  try {
+    startWithStreams(flags);
+  } catch (const OsError& e) {
+    // Out of processes, descriptors or memory: the program is named, and the
+    // system's reason is the cause.
+    const char* format = auxText("Cannot start '%s'");
+    throw RuntimeError(formatted(format, format, commandLine().c_str()), e);
+  }
+}
+
+void PipedChild::startWithStreams(unsigned flags) {
+  if (isPresent()) throw UsageError(auxText("A child is still present"));
   closeStreams();
 
   const int keptIn = stdinFd();

@@ -61,7 +61,9 @@ class PipedChild : public Child {
   bool setProgram(const std::string& name, bool mustExist);
 
   /// Sets up the streams from `flags` (StreamFlags) and forks the child.
-  /// Throws as Child::start, and UsageError "A child is still present".
+  /// Throws as Child::start, and UsageError "A child is still present"; a
+  /// failed system call (pipe, fork, the reaper's thread) gives RuntimeError
+  /// "Cannot start '<command line>'" with the OsError as its cause.
   void start(unsigned flags);
   /// Closes stdin, waits for the end, stores exitInfo() and closes the other
   /// streams. True only for exit code 0 without a signal.
@@ -96,6 +98,7 @@ class PipedChild : public Child {
 
  private:
   void closeStreams();
+  void startWithStreams(unsigned flags);
   void pump(const std::string* in, std::string* out, std::string* err);
 
   ExitInfo exitInfo_;

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include "pal/error.h"
 #include "pal/proc/environment.h"
@@ -214,6 +215,31 @@ TEST(PipedChildTest, StartWhilePresentAndTermination) {
   EXPECT_TRUE(cat.exitInfo().killed());
   EXPECT_EQ(cat.exitInfo().exitCode(), 255);
   EXPECT_EQ(cat.exitInfo().toString(), "finished: 1\nkilled: 1");
+}
+
+TEST(PipedChildTest, ProgramThatCannotBeStartedIsNamedWithTheReason) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  // The lowest free descriptor becomes the limit: no pipe can be made.
+  const int lowest = dup(0);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit low = old;
+  low.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  PipedChild cat;
+  cat.arguments() = {"/bin/cat"};
+  try {
+    cat.start(StdinPipe);
+    ADD_FAILURE() << "started without descriptors";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.message(), "Cannot start '/bin/cat'");
+    const auto* cause = dynamic_cast<const OsError*>(e.cause());
+    ASSERT_NE(cause, nullptr);
+    EXPECT_EQ(cause->errorNumber(), EMFILE);
+  }
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_FALSE(cat.isPresent());
 }
 
 }  // namespace

@@ -48,7 +48,12 @@ Shepherd& Shepherd::instance() {
     if (deferred) throw RuntimeError("Tried to lazy-initialize shepherd before forking");
     makeChildrenReapable();
     std::unique_ptr<Shepherd> created(new Shepherd());
-    created->thread_.start();
+    try {
+      created->thread_.start();
+    } catch (const Exception&) {
+      created->stopped_ = true;  // nothing to stop or join
+      throw;
+    }
     current = created.release();
   }
   return *current;
