@@ -41,6 +41,8 @@ void RootInstaller::elevate() {
             << std::flush;
   proc::ExitInfo result;
   if (runElevated(promptFor(chosenTool()), result) != 1) return;
+  // After the user's quit request the run reports the abort once.
+  if (quitting()) return;
   StyleScope style(errorStyle);
   if (result.signalled()) {
     std::cerr << "\n" << installerText("The installation was aborted") << std::endl;

@@ -1,6 +1,7 @@
 // info.cpp - the package and environment information, and the distribution check.
 #include <iomanip>
 #include <iostream>
+#include <istream>
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
@@ -49,13 +50,15 @@ bool RootInstaller::checkDistribution() const {
   return false;
 }
 
-bool RootInstaller::askUnsupported() const {
+bool RootInstaller::askUnsupported() {
   std::cout << "\n";
   std::cout << wrapParagraph(installerText("This ZUV software might not run correctly on this operating system. "
                             "We can't offer support in such cases."))
             << "\n";
   if (batch.isSet()) return true;
-  YesNoQuestion question(installerText("Do you want to continue the installation anyway?"), false);
+  // A quit request ends the wait for the answer; it then counts as "no".
+  std::istream answers(&input);
+  YesNoQuestion question(installerText("Do you want to continue the installation anyway?"), false, &answers);
   return question.ask();
 }
 

@@ -40,13 +40,11 @@ bool RootInstaller::launchInstallRoutine() {
 
   banner("=== " + std::string(installerText("Calling installation routine")) + " ===\n\n");
   std::cout << std::flush;
-  toolChild.start(0);
+  startTool(0);
   const bool succeeded = toolChild.wait();
 
-  const RoutineOutcome outcome = routineOutcome(toolChild.exitInfo());
-  banner("\n=== ");
-  std::cout << outcome.text;
-  banner(" ===\n\n");
+  const RoutineOutcome outcome = routineOutcome(toolChild.exitInfo(), quitting());
+  banner("\n=== " + outcome.text + " ===\n\n");
   if (outcome.exitCode) setExitCode(*outcome.exitCode);
   if (outcome.supportHint) printSupportHint();
   return succeeded;

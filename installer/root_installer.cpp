@@ -13,6 +13,7 @@
 #include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
 #include "installer/payload.h"
+#include "pal/error.h"
 #include "pal/text_domains.h"
 
 namespace zuv {
@@ -93,10 +94,37 @@ UnpackOptions RootInstaller::unpackOptions() const {
 }
 
 void RootInstaller::run() {
+  try {
+    runSteps();
+  } catch (const Exception&) {
+    // A step that a quit request cut short may fail in any way; the quit is
+    // what the user is told about.
+    if (!quitting()) throw;
+  }
+  if (quitting()) finishAborted();
+}
+
+void RootInstaller::stepFailed() {
+  if (!quitting()) setExitCode(exit_code::kFailure);
+}
+
+void RootInstaller::finishAborted() {
+  setExitCode(exit_code::kAborted);
+  // The elevated run leaves the report and the removal to the run that started it.
+  if (reinvoked_) return;
+  {
+    StyleScope style(warningStyle);
+    std::cerr << installerText("installation was aborted") << std::endl;
+  }
+  const bool ownsWorkDir = unpacked ? !unpack_.isSet() : workDirCreated;
+  if (!workDir.empty() && ownsWorkDir && !keep_.isSet()) removeWorkDir();
+}
+
+void RootInstaller::runSteps() {
   if (argc() > 0 && std::string(argv()[argc() - 1]) == kReinvocationMarker) reinvoked_ = true;
   if (!reinvoked_) printTitle();
   if (!setup()) {
-    setExitCode(exit_code::kFailure);
+    stepFailed();
     return;
   }
   if (reinvoked_) {
@@ -116,22 +144,28 @@ void RootInstaller::runFromBase() {
     printInfo();
     return;
   }
+  if (quitting()) return;
   if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256)) {
-    setExitCode(exit_code::kFailure);
+    stepFailed();
     return;
   }
-  if (verify_.isSet()) return;
+  if (verify_.isSet() || quitting()) return;
   if (!unpack_.isSet() && !checkDistribution() && !askUnsupported()) return;
-  if (!unpack(unpackOptions(), productIdentity_)) {
-    setExitCode(exit_code::kFailure);
+  if (quitting()) return;
+  UnpackOptions options = unpackOptions();
+  options.keep = keep_.isSet();
+  if (!unpack(options, productIdentity_)) {
+    stepFailed();
     return;
   }
-  if (unpack_.isSet()) return;
+  if (unpack_.isSet() || quitting()) return;
   std::cout << "\n";
   if (needsElevation())
     elevate();
   else
     runInstallRoutine();
+  // After a quit the run's own removal takes over.
+  if (quitting()) return;
   if (keep_.isSet()) {
     std::cout << format(installerText("Temporary installation data will remain in '%s'"), workDir.c_str())
               << "\n";

@@ -47,11 +47,19 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   void printTitle() const;
   /// The run sequence from the attachment lookup on, in the base directory.
   void runFromBase();
+  /// The run sequence, whose steps may fail by an exception.
+  void runSteps();
+  /// After a quit request: reports it once and removes what the run created.
+  void finishAborted();
+  /// True once a quit was requested: no further step starts.
+  bool quitting() { return pal().isQuitting(); }
+  /// Records a failed step: exit code 2, unless a quit request set its own.
+  void stepFailed();
   bool setup();
   void findAttachment();
   void printInfo() const;
   bool checkDistribution() const;
-  bool askUnsupported() const;
+  bool askUnsupported();
   void elevate();
   void runInstallRoutine();
   bool launchInstallRoutine();

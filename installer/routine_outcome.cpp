@@ -10,7 +10,7 @@
 
 namespace zuv {
 
-RoutineOutcome routineOutcome(const proc::ExitInfo& info) {
+RoutineOutcome routineOutcome(const proc::ExitInfo& info, bool quitRequested) {
   auto failedWith = [](int code) { return format(installerText("The installation failed with code %d"), code); };
   if (info.exited()) {
     const int code = info.exitStatus();
@@ -22,7 +22,7 @@ RoutineOutcome routineOutcome(const proc::ExitInfo& info) {
     return {failedWith(code), code, true};
   }
   if (info.signalled()) {
-    if (info.signal() == SIGINT)
+    if (info.signal() == SIGINT || quitRequested)
       return {installerText("The installation was aborted"), exit_code::kAborted, false};
     const char* description = strsignal(info.signal());
     return {format(installerText("The installation program crashed unexpectedly (%s)"),

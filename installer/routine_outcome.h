@@ -19,6 +19,8 @@ struct RoutineOutcome {
 };
 
 /// The outcome of a routine that ended with `info` (a finished wait).
-RoutineOutcome routineOutcome(const proc::ExitInfo& info);
+/// `quitRequested`: the user asked to quit, and this installer stopped the
+/// routine; a signal that ended it then means an abort, not a crash.
+RoutineOutcome routineOutcome(const proc::ExitInfo& info, bool quitRequested = false);
 
 }  // namespace zuv

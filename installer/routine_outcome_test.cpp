@@ -37,5 +37,16 @@ TEST(RoutineOutcomeTest, ForEachWayTheRoutineEnds) {
   }
 }
 
+TEST(RoutineOutcomeTest, RoutineStoppedOnTheUsersQuitIsAborted) {
+  for (int signal : {SIGTERM, SIGKILL}) {
+    const RoutineOutcome outcome = routineOutcome({signal, true}, true);
+    EXPECT_EQ(outcome.text, "The installation was aborted");
+    EXPECT_EQ(outcome.exitCode, 3);
+    EXPECT_FALSE(outcome.supportHint);
+  }
+  // An exit of its own keeps its meaning.
+  EXPECT_EQ(routineOutcome({0x0400, true}, true).exitCode, 4);
+}
+
 }  // namespace
 }  // namespace zuv

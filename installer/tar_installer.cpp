@@ -13,7 +13,10 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/exit_codes.h"
+#include "pal/fs/fs_ops.h"
+#include "pal/proc/process_info.h"
 #include "pal/text_domains.h"
+#include "pal/thread/send_signal.h"
 
 namespace zuv {
 
@@ -63,27 +66,72 @@ bool TarInstaller::tarSupportsNoTimestampWarning() {
 void TarInstaller::quitRequested() {
   setExitCode(exit_code::kAborted);
   pal().setQuitting();
-  terminateQuietly(toolChild);
+  terminateQuietly(toolChild, true);
+  input.interrupt();
 }
 
-void TarInstaller::terminateQuietly(proc::Child& child) {
-  if (child.pid() == -1) return;
+void TarInstaller::terminateQuietly(proc::Child& child, bool withDescendants) {
+  const pid_t pid = child.pid();
+  if (pid == -1) return;
+  // Taken before the child is stopped: its children then lose their parent
+  // and could no longer be found.
+  std::vector<pid_t> descendants;
+  try {
+    if (withDescendants) descendants = proc::descendantsOf(pid);
+  } catch (const Exception&) {
+    // Without the table only the child itself is stopped.
+  }
   try {
     child.terminate();
   } catch (const Exception&) {
-    // The child may have ended meanwhile; nothing else to stop.
+    // The child may have ended meanwhile.
+  }
+  for (pid_t descendant : descendants) {
+    try {
+      terminateProcess(descendant);
+    } catch (const Exception&) {
+      // Ended meanwhile, or not ours to stop (an elevated run stops its own).
+    }
   }
 }
+
+void TarInstaller::startTool(unsigned flags) {
+  bool quitting = false;
+  pal().withoutQuitDispatch([&] {
+    quitting = pal().isQuitting();
+    if (!quitting) toolChild.start(flags);
+  });
+  if (quitting) throw RuntimeError("installation was aborted");
+}
+
+bool TarInstaller::removeQuietly(const std::string& directory) {
+  try {
+    // An empty directory needs no descriptor, which may be what ran out.
+    try {
+      fs::removeDir(directory);
+    } catch (const Exception&) {
+      fs::removeTree(directory);
+    }
+    return true;
+  } catch (const Exception& e) {
+    StyleScope style(errorStyle);
+    std::cerr << format(installerText("Couldn't delete tmp dir %s"), directory.c_str()) << "\n" << e.what() << "\n";
+    return false;
+  }
+}
+
+bool TarInstaller::removeWorkDir() { return removeQuietly(workDir); }
 
 void TarInstaller::resetTool() {
   toolChild.arguments().clear();
   toolChild.setCpuAffinity({});
   toolChild.setNewProcessGroup(false);
   toolChild.setWorkingDirectory("");
+  toolChild.setExecutable("");
 }
 
 void TarInstaller::feedArchive(int extraFlags, std::size_t length, ProgressStep* step) {
-  toolChild.start(proc::StdinPipe | extraFlags);
+  startTool(proc::StdinPipe | extraFlags);
   ConsumedPages pages(tarData_, length);
   toolChild.writeStdin(tarData_, length, [&](std::size_t written) {
     pages.release(written);

@@ -6,11 +6,15 @@
 // (pipes, fork) are thrown as Exception.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
+#include "app/console/interruptible_input.h"
 #include "installer/chosen_directory.h"
 #include "installer/privilege_app.h"
+#include "pal/fs/file.h"
+#include "pal/fs/lock.h"
 #include "pal/proc/piped_child.h"
 
 namespace zuv {
@@ -24,6 +28,7 @@ struct UnpackOptions {
   std::string tempDir;    ///< --tempdir (already absolute), or empty
   bool verbose = false;
   bool compatibility = false;
+  bool keep = false;      ///< --keep: a failed unpack leaves even a directory of our own
 };
 
 class TarInstaller : public PrivilegeApp {
@@ -34,9 +39,17 @@ class TarInstaller : public PrivilegeApp {
   TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
                std::size_t catalogueSize);
 
-  /// Records exit code 3 and the quit, and stops the running tool; the run
-  /// sequence then fails its current step and the process ends by the signal.
+  /// Records exit code 3 and the quit, stops the running tool with its
+  /// descendants and ends a question that waits for input; the run sequence
+  /// then fails its current step, starts no other and the process ends by the
+  /// signal.
   void quitRequested() override;
+
+  /// Sends SIGTERM to `child` when it runs and, `withDescendants`, to the
+  /// processes it started (found in the process table first, as they outlive
+  /// their parent). A child that is an installer run itself stops its own
+  /// descendants and is asked alone. Errors are swallowed.
+  static void terminateQuietly(proc::Child& child, bool withDescendants = false);
 
   const unsigned char* tarData() const { return tarData_; }
   std::size_t tarSize() const { return tarSize_; }
@@ -51,8 +64,22 @@ class TarInstaller : public PrivilegeApp {
   /// Resets the tool child and sets its program to tar; false when tar is not on PATH.
   bool findTar();
 
-  /// Sends SIGTERM to `child` when it runs; errors are swallowed.
-  static void terminateQuietly(proc::Child& child);
+  /// Starts the tool child with `flags`, unless a quit was requested: then
+  /// RuntimeError "installation was aborted". A quit request cannot fall
+  /// between the test and the start, so the quit handler sees the new child.
+  void startTool(unsigned flags);
+  /// Removes workDir and its contents in this process; false (reported on
+  /// standard error) when that fails.
+  bool removeWorkDir();
+  /// Removes `directory` and its contents in this process, as removeWorkDir().
+  static bool removeQuietly(const std::string& directory);
+
+  /// Standard input for questions; a quit request interrupts it.
+  InterruptibleInput input;
+  /// True once unpack() has succeeded.
+  bool unpacked = false;
+  /// True when unpack() made workDir itself (not named by the user).
+  bool workDirCreated = false;
 
   std::string workDir;
   std::string packageDir;
@@ -76,17 +103,23 @@ class TarInstaller : public PrivilegeApp {
   /// them, or warns and goes on in English when they cannot be extracted.
   void prepareTranslations();
   /// The second run's exit code (255 for a signal), or nothing when the
-  /// catalogues could not be extracted. The catalogue directory is gone when
-  /// this returns or throws.
-  std::optional<int> runWithCatalogues();
+  /// catalogues could not be extracted or a quit came first. `secondRun` is
+  /// set once the child is the second run. The catalogue directory is gone
+  /// when this returns or throws.
+  std::optional<int> runWithCatalogues(std::atomic<bool>& secondRun);
   /// Extracts the catalogues of the archive into `dir` with tar.
   bool extractTranslations(const std::string& dir);
   bool checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step);
+  bool lockWorkDir();
+  bool extractInto(const UnpackOptions& options, const ProductIdentity& identity, ProgressStep& step);
 
   const unsigned char* tarData_;
   std::size_t tarSize_;
   std::size_t catalogueSize_;  ///< bytes the catalogue pass feeds: the catalogue member, else all
   std::optional<bool> tarSupportsNoTimestampWarning_;
+  // Held for the run, so that no other installer unpacks into workDir too.
+  fs::File workDirHandle_;
+  std::optional<fs::Lock> workDirLock_;
 };
 
 }  // namespace zuv

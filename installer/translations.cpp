@@ -4,9 +4,8 @@
 // into a fresh directory, runs the whole program again with ZUV_I18N_DIR
 // naming that directory, removes it and ends with the second run's code.
 #include <errno.h>
-#include <stdlib.h>
-#include <signal.h>
 
+#include <atomic>
 #include <iostream>
 #include <optional>
 
@@ -18,14 +17,10 @@
 #include "pal/text_domains.h"
 #include "pal/fs/locations.h"
 #include "pal/proc/environment.h"
-#include "pal/proc/piped_child.h"
 
 namespace zuv {
 
 namespace {
-/// Thrown when tar was interrupted by SIGINT while extracting the catalogues.
-struct ExtractionInterrupted {};
-
 bool closedPipe(const Exception& e) {
   const auto* os = dynamic_cast<const OsError*>(&e);
   return os != nullptr && os->errorNumber() == EPIPE;
@@ -36,29 +31,14 @@ void warnEnglishOnly() {
   std::cerr << "Couldn't setup foreign language support.\nInstallation will be in English.\n\n";
 }
 
-bool removeDirectory(const std::string& dir) {
-  proc::PipedChild remover;
-  if (!remover.setProgram("rm")) return false;
-  remover.arguments().insert(remover.arguments().end(), {"-r", "--", dir});
-  remover.start(0);
-  return remover.wait();
-}
-
-/// A fresh /tmp/zuvi18n.XXXXXX for the catalogues, removed with rm -r when
-/// the object goes, whichever way the first run leaves it.
+/// A fresh /tmp/zuvi18n.XXXXXX for the catalogues, removed when the object
+/// goes, whichever way the first run leaves it. The removal runs in this
+/// process: after a failure, starting a program may fail for the same reason.
 class CatalogueDir {
  public:
   /// Throws FsError when the directory cannot be made.
   CatalogueDir() : path_("/tmp/zuvi18n.") { fs::makeTempDir(path_); }
-  ~CatalogueDir() {
-    try {
-      if (removeDirectory(path_)) return;
-    } catch (const Exception& e) {
-      std::cerr << e.what() << "\n";
-    }
-    StyleScope style(errorStyle);
-    std::cerr << format(installerText("Couldn't delete tmp dir %s"), path_.c_str()) << "\n";
-  }
+  ~CatalogueDir() { TarInstaller::removeQuietly(path_); }
   CatalogueDir(const CatalogueDir&) = delete;
   CatalogueDir& operator=(const CatalogueDir&) = delete;
 
@@ -66,6 +46,23 @@ class CatalogueDir {
 
  private:
   std::string path_;
+};
+
+/// The quit handler while the catalogues are prepared, before the installer
+/// object is complete: it stops the tool child (tar, or the second run).
+class PreparationQuit : public IQuitHandler {
+ public:
+  PreparationQuit(ZuvPal& pal, proc::Child& child) : pal_(pal), child_(child) {}
+  void quitRequested() override {
+    pal_.setQuitting();
+    TarInstaller::terminateQuietly(child_, !secondRun);
+  }
+  /// Set while the child is the second run, which stops its own descendants.
+  std::atomic<bool> secondRun{false};
+
+ private:
+  ZuvPal& pal_;
+  proc::Child& child_;
 };
 }  // namespace
 
@@ -75,26 +72,38 @@ void TarInstaller::prepareTranslations() {
     bindTextDomain(domain::kInstaller, true);
     return;
   }
+  PreparationQuit stopper(pal(), toolChild);
+  QuitHandlerScope asQuitHandler(pal(), stopper);
   std::optional<int> code;
   try {
-    code = runWithCatalogues();
-  } catch (const ExtractionInterrupted&) {
+    code = runWithCatalogues(stopper.secondRun);
+  } catch (const Exception&) {
+    // Cut short by the quit (the catalogue directory is gone by now).
+    if (!pal().isQuitting()) throw;
+  }
+  if (pal().isQuitting() && !stopper.secondRun) {
     StyleScope style(warningStyle);
     std::cerr << "installation was aborted" << std::endl;
-    exit(exit_code::kAborted);
+    pal().exitProcess(exit_code::kAborted);
   }
+  // A quit that reached the second run is reported there; this process then
+  // ends by the signal it received.
   if (code) pal().exitProcess(*code);
 }
 
-std::optional<int> TarInstaller::runWithCatalogues() {
+std::optional<int> TarInstaller::runWithCatalogues(std::atomic<bool>& secondRun) {
   std::optional<CatalogueDir> dir;
   try {
     dir.emplace();
-    if (!extractTranslations(dir->path())) {
+    const bool extracted = extractTranslations(dir->path());
+    if (pal().isQuitting()) return std::nullopt;
+    if (!extracted) {
+      dir.reset();
       warnEnglishOnly();
       return std::nullopt;
     }
   } catch (const Exception& e) {
+    if (pal().isQuitting()) throw;
     std::cerr << e.what() << "\n";
     dir.reset();
     warnEnglishOnly();
@@ -102,9 +111,13 @@ std::optional<int> TarInstaller::runWithCatalogues() {
   }
   proc::setEnv("ZUV_I18N_DIR", dir->path());
   resetTool();
+  // The running executable itself, whatever argument 0 says; the second run
+  // gets argument 0 as this one received it.
+  toolChild.setExecutable("/proc/self/exe");
   toolChild.arguments().assign(argv(), argv() + argc());
   if (toolChild.arguments().empty()) toolChild.arguments().emplace_back();
-  toolChild.start(0);
+  secondRun = true;
+  startTool(0);
   toolChild.wait();
   return toolChild.exitInfo().exitCode();
 }
@@ -121,10 +134,11 @@ bool TarInstaller::extractTranslations(const std::string& dir) {
   try {
     feedArchive(0, catalogueSize_, nullptr);
   } catch (const Exception& e) {
+    // A tar that never started (no process or descriptor left) has no end to
+    // wait for; its error is the one to report.
+    if (!toolChild.isPresent()) throw;
     // tar has all it wanted and stopped reading: the end of its input is no error.
     if (toolChild.wait() && closedPipe(e)) return true;
-    const proc::ExitInfo& info = toolChild.exitInfo();
-    if (info.finished && info.signalled() && info.signal() == SIGINT) throw ExtractionInterrupted();
     throw;
   }
   return toolChild.wait();

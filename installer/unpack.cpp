@@ -45,22 +45,28 @@ const char* refusalFor(DirectoryVerdict verdict) {
 }  // namespace
 
 bool TarInstaller::checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step) {
+  const std::string alreadyUsed = format(installerText("The given path '%s' already contains data. "
+                                                       "Refusing to unpack data into non-empty directory."),
+                                         workDir.c_str());
   const DirectoryVerdict verdict = checkChosenDirectory(workDir, use, effectiveOwner());
   if (verdict == DirectoryVerdict::Missing) {
     if (verbose) step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
     try {
       fs::makeDirs(workDir, fs::FileAttributes(0700));
+    } catch (const FileExistsError&) {
+      // Made by someone else meanwhile: checked like any existing directory,
+      // and whoever locks it first unpacks into it.
+      return checkTargetDirectory(false, use, step);
     } catch (const Exception& e) {
       return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
     }
-    return true;
+    return lockWorkDir() || step.fail(alreadyUsed, warningStyle);
   }
   if (verdict == DirectoryVerdict::Accepted) {
-    if (isEmptyDirectory(workDir)) return true;
-    return step.fail(format(installerText("The given path '%s' already contains data. Refusing to unpack "
-                               "data into non-empty directory."),
-                            workDir.c_str()),
-                     warningStyle);
+    // Locked before it is found empty: another installer that is unpacking
+    // into it holds the lock, though it may not have written anything yet.
+    if (lockWorkDir() && isEmptyDirectory(workDir)) return true;
+    return step.fail(alreadyUsed, warningStyle);
   }
   if (const char* refusal = refusalFor(verdict))
     return step.fail(format(refusal, workDir.c_str()), warningStyle);
@@ -74,6 +80,12 @@ bool TarInstaller::checkTargetDirectory(bool verbose, DirectoryUse use, Progress
   return false;
 }
 
+bool TarInstaller::lockWorkDir() {
+  workDirHandle_.open(workDir, fs::Access::Read);
+  workDirLock_.emplace(workDirHandle_);
+  return workDirLock_->tryLockExclusive();
+}
+
 bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& identity) {
   // Before anything is made: a place where tar would run out of space or the
   // install routine could not be started is refused with the way out.
@@ -82,6 +94,7 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
       !installing ? options.unpackDir : !options.tempDir.empty() ? options.tempDir : "/tmp";
   if (!checkUnpackPlace(place, {payloadUnpackedSize(), installing, installing ? "--tempdir" : "--unpack"}))
     return false;
+  workDirCreated = false;
   if (!options.unpackDir.empty()) {
     workDir = options.unpackDir;
     workDir = fs::stripTrailingSlashes(workDir);
@@ -91,13 +104,30 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   } else {
     workDir = "/tmp/zuv_install.";
     fs::makeTempDir(workDir);
+    workDirCreated = true;
   }
+  // A directory of our own is of no use after a failure; one the user named
+  // keeps what tar wrote, for inspection.
+  struct RemoveOnFailure {
+    TarInstaller& installer;
+    bool armed;
+    ~RemoveOnFailure() {
+      if (armed && !installer.unpacked) installer.removeWorkDir();
+    }
+  } removeOnFailure{*this, workDirCreated && !options.keep};
+
   if (options.verbose)
     printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.c_str()),
                 true);
   ProgressStep step(installerText("Unpacking installation data... "));
   const DirectoryUse use = options.unpackDir.empty() ? DirectoryUse::Temporary : DirectoryUse::Unpack;
   if (!checkTargetDirectory(options.verbose, use, step)) return false;
+  unpacked = extractInto(options, identity, step);
+  return unpacked;
+}
+
+bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdentity& identity,
+                               ProgressStep& step) {
   const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
   if (!findTar()) return step.fail(format(installerText("Unable to find the '%s' utility"), "tar"));
   const std::string tool = toolChild.arguments()[0];
@@ -110,6 +140,8 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   try {
     feedArchive(0, &step);
   } catch (const Exception& e) {
+    // A tool that never started leaves nothing to wait for.
+    if (!toolChild.isPresent()) throw;
     // Reported, then tar is still waited for: its own end is the step's result.
     step.fail(format(installerText("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +
               e.what());
@@ -126,10 +158,24 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
       return step.fail(format(installerText("More than one directory entries in %s."), workDir.c_str()));
     entry = entries.name();
   }
+  if (entry.empty())
+    return step.fail(format(installerText("Error unpacking the contained tarball. '%s' extracted nothing into %s."),
+                            tool.c_str(), workDir.c_str()));
   packageDir = workDir + "/" + entry;
   const std::string installDir = packageDir + "/install";
   if (!fs::exists(installDir, true)) fs::makeDirs(installDir);
-  identity.writePackageInfo(installDir + "/zuv.info");
+  const std::string infoFile = installDir + "/zuv.info";
+  try {
+    identity.writePackageInfo(infoFile);
+  } catch (const Exception&) {
+    // Half a file would mislead the install routine more than none.
+    try {
+      fs::unlinkPath(infoFile);
+    } catch (const Exception&) {
+      // Never created: nothing to remove.
+    }
+    throw;
+  }
   step.succeed();
   return true;
 }

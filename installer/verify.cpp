@@ -22,6 +22,11 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
   feedArchive(proc::StdoutPipe, &step);
   char output[512];
   const std::size_t length = toolChild.read(output, sizeof output, true, true);
+  // Whatever comes beyond is read and dropped: a tool blocked on a full pipe
+  // would never end.
+  char rest[4096];
+  while (toolChild.read(rest, sizeof rest, false, true) != 0) {
+  }
   if (!toolChild.wait()) return step.fail(format(installerText("Running '%s' failed"), tool.c_str()));
   const DigestCheck digest = checkDigest(std::string_view(output, length), recordedHash);
   if (digest.result == DigestCheck::UnexpectedLength)

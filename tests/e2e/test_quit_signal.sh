@@ -1,5 +1,5 @@
-# SIGTERM while the install routine runs: the routine is terminated, the
-# installer cleans up and ends by SIGTERM itself.
+# SIGTERM while the install routine runs: the routine is terminated and
+# reported as aborted, the installer removes its data and ends by SIGTERM itself.
 . "$E2E_DIR/lib.sh"
 
 need_root "installs run as root"
@@ -21,8 +21,8 @@ for i18n in translated direct; do
   rc=$?
   expect_rc 143  # 128 + SIGTERM: the installer ended by the signal
   kill -0 "$routine" 2>/dev/null && { fail "routine $routine still runs"; kill -KILL "$routine"; }
-  expect_stdout_has "=== The installation program crashed unexpectedly (Terminated) ==="
-  expect_stdout_has "Cleaning up temporary files... succeeded"
+  expect_stdout_has "=== The installation was aborted ==="
+  expect_stderr_has "installation was aborted"
   [ -e "$scratch/work" ] && fail "work directory left behind"
 done
 
