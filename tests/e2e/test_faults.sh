@@ -1,0 +1,249 @@
+# Interruptions and faults: a quit at each step, tools that fail or misbehave,
+# resource limits. Each case runs the installer in its own session, in a
+# private mount namespace whose /tmp is a small tmpfs of its own, and checks
+# the exit code or ending signal, the message, that no process of the session
+# is left, that no /tmp/zuv_install.* or /tmp/zuvi18n.* is left and, for
+# aborts, that the install routine never ran. Signals are sent at points that
+# stand-in tools announce through a fifo, never after a guessed delay.
+if [ -z "${E2E_FAULTS_INSIDE:-}" ]; then
+  [ "$(id -u)" = 0 ] || { echo "needs root for a private /tmp"; exit 0; }
+  exec unshare -m --propagation private env E2E_FAULTS_INSIDE=1 \
+    sh -c 'mount -t tmpfs -o size=64m tmpfs /tmp && exec sh "$0"' "$0"
+fi
+. "$E2E_DIR/lib.sh"
+cd /tmp
+
+real_tar=$(command -v tar)
+real_sha256sum=$(command -v sha256sum)
+export real_tar real_sha256sum
+fifo=$scratch/fifo
+mkfifo "$fifo"
+ran=$scratch/routine-ran
+
+# start_installer [VAR=value ...] INSTALLER ARGS...: starts it in the
+# background in a session of its own (its pid is the session id) with the
+# stand-ins first in PATH; sets installer.
+start_installer() {
+  PATH="$stand_ins:$PATH" setsid env "$@" <"${STDIN:-/dev/null}" >"$out" 2>"$err" &
+  installer=$!
+}
+
+# finish_installer: waits for it and sets rc (128 + N when signal N ended it).
+finish_installer() {
+  wait "$installer"
+  rc=$?
+}
+
+# announced: waits until a stand-in or the routine writes a line into the fifo.
+announced() { read -r announcement <"$fifo"; }
+
+# alive PID: the process exists and is no zombie.
+alive() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# session_left SID: pids of live processes in that session.
+session_left() {
+  # "pid (name) state ppid pgrp session ...": the name may hold blanks.
+  cat /proc/[0-9]*/stat 2>/dev/null | sed 's/^\([0-9]*\) (.*) /\1 /' |
+    awk -v sid="$1" '$5 == sid && $2 != "Z" { print $1 }'
+}
+
+# settled COMMAND...: true once COMMAND prints nothing; a process that was
+# sent its signal may take a moment to go. Bounded, it only guards a hang.
+settled() {
+  for _ in $(seq 1 100); do [ -z "$("$@")" ] && return 0; sleep 0.05; done
+  return 1
+}
+
+expect_clean() {
+  settled session_left "$installer" && return
+  left=$(session_left "$installer")
+  fail "processes left in the session: $left"
+  kill -KILL $left 2>/dev/null
+}
+
+expect_no_leftovers() {
+  leftovers=$(ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null)
+  [ -z "$leftovers" ] || { fail "left in /tmp: $leftovers"; rm -rf $leftovers; }
+}
+
+expect_aborted_once() {
+  count=$(grep -c '^installation was aborted$' "$err")
+  [ "$count" = 1 ] || fail "'installation was aborted' $count times:" "$(cat "$err")"
+  [ -e "$ran" ] && { fail "the install routine ran"; rm -f "$ran"; }
+}
+
+# A stand-in for NAME that announces itself in the fifo and then waits, when
+# its arguments match PATTERN (a case pattern of "$*"); otherwise the real tool.
+announcing_stand_in() {
+  stand_in "$1" "case \"\$*\" in $2) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
+exec \"\$real_$1\" \"\$@\""
+}
+
+routine_run() { echo "record $ran"; }
+
+# --- A quit at each step -----------------------------------------------------
+
+begin "SIGTERM while the catalogues are extracted"
+announcing_stand_in tar '*zuvinst/i18n*'
+start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
+announced
+kill -TERM "$installer"
+finish_installer
+expect_rc 143
+expect_aborted_once
+expect_stdout_lacks "Verifying"
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
+begin "Ctrl-C while the archive is verified"
+announcing_stand_in sha256sum '-b'
+start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
+announced
+kill -INT "-$installer"  # the whole process group, as the terminal does
+finish_installer
+expect_rc 130  # SIGINT, not SIGPIPE from the write that the quit cut short
+expect_aborted_once
+expect_stdout_has "Verifying contained installation data... failed"
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
+begin "SIGHUP while the archive is unpacked"
+announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
+start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
+announced
+kill -HUP "$installer"
+finish_installer
+expect_rc 129
+expect_aborted_once
+expect_stdout_has "Unpacking installation data... failed"
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
+begin "SIGTERM while the distribution question waits"
+mkdir -p "$scratch/etc"
+for f in passwd group nsswitch.conf; do [ -e "/etc/$f" ] && cp "/etc/$f" "$scratch/etc/"; done
+mkfifo "$scratch/answers"
+# Held open for writing and never written: the question waits for its answer.
+exec 7<>"$scratch/answers"
+PATH="$stand_ins:$PATH" unshare -m sh -c 'mount --bind "$0" /etc && exec setsid "$@"' "$scratch/etc" \
+  env E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" <"$scratch/answers" >"$out" 2>"$err" &
+installer=$!
+for _ in $(seq 1 600); do grep -q '(yes/y/no/n): ' "$out" && break; sleep 0.1; done
+grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
+# unshare execs setsid, which execs env: all keep this pid.
+kill -TERM "$installer"
+finish_installer
+exec 7>&-
+expect_rc 143
+expect_aborted_once
+expect_stdout_lacks "Unpacking"
+expect_clean
+expect_no_leftovers
+
+begin "SIGTERM while the install routine runs: it and its own children end"
+start_installer E2E_ROUTINE="tree $fifo" "$E2E_ROUTINE_INSTALLER" -b
+announced
+set -- $announcement
+kill -TERM "$installer"
+finish_installer
+expect_rc 143
+expect_stdout_has "=== The installation was aborted ==="
+expect_stdout_lacks "crashed unexpectedly"
+expect_stdout_lacks "contact the ZUV support"
+live_of() { for pid in "$@"; do alive "$pid" && echo "$pid"; done; }
+settled live_of "$@" || fail "routine processes still run:" $(live_of "$@")
+expect_clean
+expect_no_leftovers
+
+# --- Nothing left behind, nothing mixed ---------------------------------------
+
+begin "failed unpack removes the directory it made, unless --keep"
+stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
+exec "$real_tar" "$@"'
+for keep in "" --keep; do
+  start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b $keep
+  finish_installer
+  expect_rc 2
+  expect_stderr_has "Error unpacking the contained tarball. '$stand_ins/tar' exited with '2'."
+  expect_clean
+  if [ -n "$keep" ]; then
+    [ -d /tmp/zuv_install.* ] || fail "--keep: the directory is gone"
+    rm -rf /tmp/zuv_install.*
+  fi
+  expect_no_leftovers
+done
+
+begin "a tar that succeeds without extracting anything fails the unpack"
+stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
+exec "$real_tar" "$@"'
+start_installer "$INSTALLER" --unpack "$scratch/empty-unpack"
+finish_installer
+expect_rc 2
+expect_stdout_has "Unpacking installation data... failed"
+expect_stderr_has "Error unpacking the contained tarball. '$stand_ins/tar' extracted nothing into $scratch/empty-unpack."
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins" "$scratch/empty-unpack"
+
+begin "two installers unpacking into one new directory: the second is refused"
+announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
+start_installer "$INSTALLER" --unpack "$scratch/shared"
+first=$installer
+announced
+held=$announcement
+out_first=$out; out=$scratch/stdout2; err=$scratch/stderr2
+rm -rf "$stand_ins"
+run "$INSTALLER" --unpack "$scratch/shared"
+expect_rc 2
+expect_stderr_has "The given path '$scratch/shared' already contains data. Refusing to unpack data into non-empty directory."
+out=$out_first; err=$scratch/stderr
+kill -TERM "$held"  # the first one's tar gives up
+installer=$first
+finish_installer
+expect_rc 2
+expect_clean
+expect_no_leftovers
+rm -rf "$scratch/shared"
+
+begin "the second run is this installer, whatever argument 0 says"
+start_installer bash -c 'exec -a /bin/true "$0" --verify' "$INSTALLER"
+finish_installer
+expect_rc 0
+expect_stdout_has "Verifying contained installation data... succeeded"
+expect_clean
+expect_no_leftovers
+
+# --- A clear word for each failure ------------------------------------------
+
+begin "too few descriptors: the real cause, nothing left behind"
+# Which step runs out depends on how many descriptors the start-up takes; each
+# limit must end cleanly, and one of them at a pipe or a child's start.
+cause_seen=""
+for limit in 6 7 9; do
+  start_installer sh -c 'ulimit -n "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
+  finish_installer
+  case $rc in 0|2) ;; *) fail "limit $limit: exit code $rc" ;; esac
+  grep -q "Too many open files" "$err" && cause_seen=1
+  expect_stderr_lacks "non-existent child"
+  expect_clean
+  expect_no_leftovers
+done
+[ -n "$cause_seen" ] || fail "no limit reported the missing descriptors"
+
+begin "a sha256sum that writes far too much neither hangs nor confuses"
+stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
+start_installer "$INSTALLER" --verify
+finish_installer
+expect_rc 0
+expect_stdout_has "Verifying contained installation data... succeeded"
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
+finish
