@@ -133,6 +133,20 @@ void ZuvPal::registerQuitHandler(IQuitHandler* handler) {
   }
 }
 
+int ZuvPal::receivedQuit() {
+  MutexLock lock(mutex_);
+  if (quitSignal != 0) return quitSignal;
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return 0;
+  for (int quit : kQuitSignals) {
+    if (sigismember(&pending, quit) == 1) {
+      quitSignal = quit;  // the signal thread takes it in a moment
+      return quit;
+    }
+  }
+  return 0;
+}
+
 bool ZuvPal::endsBySignal() const {
   // Without the lock: a quit handler on the signal thread, which holds it,
   // may end the process.

@@ -67,6 +67,11 @@ class ZuvPal : public ZuvPalInit {
   void unregisterQuitHandler(IQuitHandler* handler);
   bool isQuitting() const { return quitting; }
   void setQuitting() { quitting = true; }
+  /// The quit signal received so far, 0 for none: one already dispatched, one
+  /// being dispatched (waited for), or one still pending for the signal
+  /// thread. A tool ended by the terminal's Ctrl-C may be seen before the
+  /// installer's own copy of the signal is handled. Not for quit handlers.
+  int receivedQuit();
   /// True when the process is to end by the received quit signal: a handler
   /// marked it as quitting, or no handler ever heard of the request.
   bool endsBySignal() const;

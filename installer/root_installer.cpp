@@ -110,6 +110,7 @@ void RootInstaller::stepFailed() {
 
 void RootInstaller::finishAborted() {
   setExitCode(exit_code::kAborted);
+  pal().setQuitting();
   // The elevated run leaves the report and the removal to the run that started it.
   if (reinvoked_) return;
   {

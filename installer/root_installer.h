@@ -52,7 +52,7 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   /// After a quit request: reports it once and removes what the run created.
   void finishAborted();
   /// True once a quit was requested: no further step starts.
-  bool quitting() { return pal().isQuitting(); }
+  bool quitting() { return pal().isQuitting() || pal().receivedQuit() != 0; }
   /// Records a failed step: exit code 2, unless a quit request set its own.
   void stepFailed();
   bool setup();

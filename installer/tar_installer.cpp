@@ -114,6 +114,18 @@ bool TarInstaller::removeQuietly(const std::string& directory) {
     }
     return true;
   } catch (const Exception& e) {
+    // Walking the tree takes a descriptor per level; rm with the streams
+    // inherited takes none of ours.
+    try {
+      proc::PipedChild remover;
+      if (remover.setProgram("rm")) {
+        remover.arguments().insert(remover.arguments().end(), {"-rf", "--", directory});
+        remover.start(0);
+        if (remover.wait()) return true;
+      }
+    } catch (const Exception&) {
+      // The first error is the one to report.
+    }
     StyleScope style(errorStyle);
     std::cerr << format(installerText("Couldn't delete tmp dir %s"), directory.c_str()) << "\n" << e.what() << "\n";
     return false;

@@ -51,6 +51,10 @@ class TarInstaller : public PrivilegeApp {
   /// descendants and is asked alone. Errors are swallowed.
   static void terminateQuietly(proc::Child& child, bool withDescendants = false);
 
+  /// Removes `directory` and its contents in this process; false (reported on
+  /// standard error) when that fails.
+  static bool removeQuietly(const std::string& directory);
+
   const unsigned char* tarData() const { return tarData_; }
   std::size_t tarSize() const { return tarSize_; }
 
@@ -71,8 +75,6 @@ class TarInstaller : public PrivilegeApp {
   /// Removes workDir and its contents in this process; false (reported on
   /// standard error) when that fails.
   bool removeWorkDir();
-  /// Removes `directory` and its contents in this process, as removeWorkDir().
-  static bool removeQuietly(const std::string& directory);
 
   /// Standard input for questions; a quit request interrupts it.
   InterruptibleInput input;
@@ -111,6 +113,8 @@ class TarInstaller : public PrivilegeApp {
   bool extractTranslations(const std::string& dir);
   bool checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step);
   bool lockWorkDir();
+  /// A quit request was received (see ZuvPal::receivedQuit); marks the process quitting.
+  bool quitReceived();
   bool extractInto(const UnpackOptions& options, const ProductIdentity& identity, ProgressStep& step);
 
   const unsigned char* tarData_;

@@ -66,6 +66,13 @@ class PreparationQuit : public IQuitHandler {
 };
 }  // namespace
 
+bool TarInstaller::quitReceived() {
+  if (pal().isQuitting()) return true;
+  if (pal().receivedQuit() == 0) return false;
+  pal().setQuitting();
+  return true;
+}
+
 void TarInstaller::prepareTranslations() {
   std::string given;
   if (proc::getEnv("ZUV_I18N_DIR", given)) {
@@ -79,15 +86,16 @@ void TarInstaller::prepareTranslations() {
     code = runWithCatalogues(stopper.secondRun);
   } catch (const Exception&) {
     // Cut short by the quit (the catalogue directory is gone by now).
-    if (!pal().isQuitting()) throw;
+    if (!quitReceived()) throw;
   }
-  if (pal().isQuitting() && !stopper.secondRun) {
+  if (quitReceived() && !stopper.secondRun) {
     StyleScope style(warningStyle);
     std::cerr << "installation was aborted" << std::endl;
     pal().exitProcess(exit_code::kAborted);
   }
   // A quit that reached the second run is reported there; this process then
   // ends by the signal it received.
+  quitReceived();
   if (code) pal().exitProcess(*code);
 }
 
@@ -96,14 +104,14 @@ std::optional<int> TarInstaller::runWithCatalogues(std::atomic<bool>& secondRun)
   try {
     dir.emplace();
     const bool extracted = extractTranslations(dir->path());
-    if (pal().isQuitting()) return std::nullopt;
+    if (quitReceived()) return std::nullopt;
     if (!extracted) {
       dir.reset();
       warnEnglishOnly();
       return std::nullopt;
     }
   } catch (const Exception& e) {
-    if (pal().isQuitting()) throw;
+    if (quitReceived()) throw;
     std::cerr << e.what() << "\n";
     dir.reset();
     warnEnglishOnly();

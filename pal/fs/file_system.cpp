@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 
 #include "pal/errno_map.h"
+#include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
 
@@ -19,9 +20,21 @@ FileSystemFacts fileSystemOf(const std::string& path) {
   return result;
 }
 
+namespace {
+// Nothing exists below a file: a path through one counts as missing here.
+bool presentAt(const std::string& path) {
+  try {
+    return exists(path, true);
+  } catch (const FsError& e) {
+    if (e.errorNumber() == ENOTDIR) return false;
+    throw;
+  }
+}
+}  // namespace
+
 std::string nearestExisting(const std::string& path) {
   std::string current = stripTrailingSlashes(path);
-  while (!exists(current, true)) {
+  while (!presentAt(current)) {
     const std::size_t slash = current.rfind('/');
     if (slash == std::string::npos) return ".";
     current = slash == 0 ? "/" : current.substr(0, slash);

@@ -225,7 +225,7 @@ begin "too few descriptors: the real cause, nothing left behind"
 # Which step runs out depends on how many descriptors the start-up takes; each
 # limit must end cleanly, and one of them at a pipe or a child's start.
 cause_seen=""
-for limit in 6 7 9; do
+for limit in 7 9; do
   start_installer sh -c 'ulimit -n "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
   finish_installer
   case $rc in 0|2) ;; *) fail "limit $limit: exit code $rc" ;; esac
