@@ -4,7 +4,8 @@
 #
 #   pal/      pal/
 #   product/  product/, pal/
-#   app/      everything but installer/
+#   app/        app/, product/, pal/
+#   linuxinfo/  linuxinfo/, app/ (the console's formatting), product/, pal/
 #
 # Prints each offending line as file:line:text and exits 1 when there is one.
 set -euo pipefail
@@ -27,7 +28,8 @@ check() {
 
 check pal 'pal'
 check product 'product|pal'
-check app 'app|linuxinfo|product|pal'
+check app 'app|product|pal'
+check linuxinfo 'linuxinfo|app|product|pal'
 
 if [ "$bad" -ne 0 ]; then exit 1; fi
 echo "include layers: ok"

@@ -4,10 +4,7 @@
 # rm, and nothing is left in /tmp. Runs chroot inside a private mount
 # namespace (root only).
 . "$E2E_DIR/lib.sh"
-if [ "$(id -u)" != 0 ]; then
-  echo "skipped: needs root for chroot and mount namespaces"
-  exit 0
-fi
+need_root "needs root for chroot and mount namespaces"
 busybox=$(command -v busybox) || { echo "FAIL: busybox (Debian package busybox-static) is missing"; exit 1; }
 case $(LC_ALL=C file -b "$busybox") in
   *statically\ linked*) ;;

@@ -3,10 +3,7 @@
 # unpacked archive. Each case runs in a private mount namespace with its own
 # tmpfs on /tmp (root only); what is left in that /tmp afterwards is listed.
 . "$E2E_DIR/lib.sh"
-if [ "$(id -u)" != 0 ]; then
-  echo "skipped: needs root for mount namespaces"
-  exit 0
-fi
+need_root "needs root for mount namespaces"
 # Outside /tmp, which the cases cover with their own mounts.
 work=$(mktemp -d "$E2E_BUILD_DIR/e2e-place.XXXXXX")
 trap 'rm -rf "$scratch" "$work"' EXIT
