@@ -236,6 +236,70 @@ for limit in 7 9; do
 done
 [ -n "$cause_seen" ] || fail "no limit reported the missing descriptors"
 
+# expect_cannot_start: the run ended at a tool it could not start, with the
+# system's reason, no error about waiting for a child that never ran, nothing
+# left behind.
+expect_cannot_start() {
+  expect_rc 2
+  expect_stdout_has "Verifying contained installation data... failed"
+  expect_stderr_has "Cannot start '$real_sha256sum -b'"
+  expect_stderr_has "Resource temporarily unavailable (11)"
+  expect_stderr_lacks "child"
+  expect_clean
+  expect_no_leftovers
+}
+
+begin "too few processes: the tool's start fails with its real cause"
+# Root is not bound by the process limit: a throw-away account runs it, without
+# elevation. It has no other process, so with 2 or 3 the installer and its
+# threads start but no tool does.
+# A sanitizer build (linked dynamically) reserves far more address space and
+# may start tasks of its own: these limits are for the real, static installer.
+if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+  echo "skipped: resource limits of a dynamically linked installer"
+elif throwaway_account; then
+  for limit in 2 3; do
+    start_installer runuser -u "$account" -- env ZUV_FORCE_NON_ROOT=1 \
+      bash -c 'ulimit -u "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
+    finish_installer
+    expect_cannot_start
+  done
+else
+  fail "cannot create a throw-away account"
+fi
+
+begin "too little address space: the tool's start fails with its real cause"
+# Thread stacks take their size from the stack limit, fixed here; the image is
+# mapped whole. Some 9 MB beyond the image let the threads start, and a tool
+# starts from about 20 MB beyond it on: the limit lies between.
+if ! readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+  limit=$(( $(stat -c %s "$INSTALLER") / 1024 + 14000 ))
+  start_installer bash -c 'ulimit -s 8192 && ulimit -v "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
+  finish_installer
+  expect_cannot_start
+fi
+
+begin "disk full while the package information is written"
+# The free-space check leaves room for the archive; the disk fills up right
+# after tar is done, as another writer would fill it.
+mkdir "$scratch/small"
+mount -t tmpfs -o size=4m tmpfs "$scratch/small"
+stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+  \"\$real_tar\" \"\$@\"; status=\$?; cat /dev/zero >$scratch/small/filler 2>/dev/null; exit \$status ;;
+esac
+exec \"\$real_tar\" \"\$@\""
+start_installer "$INSTALLER" --unpack "$scratch/small/dir"
+finish_installer
+expect_rc 2
+tail -n 1 "$out" | grep -qx "Unpacking installation data... failed" || fail "step line:" "$(cat "$out")"
+expect_stderr_has "\"$scratch/small/dir/zuvinst/install/zuv.info\": No space left on device (28)"
+[ -d "$scratch/small/dir/zuvinst/install" ] || fail "tar's files are gone from the named directory"
+[ -e "$scratch/small/dir/zuvinst/install/zuv.info" ] && fail "the half-written zuv.info is left"
+expect_clean
+expect_no_leftovers
+umount "$scratch/small"
+rm -rf "$stand_ins"
+
 begin "a sha256sum that writes far too much neither hangs nor confuses"
 stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
 start_installer "$INSTALLER" --verify
