@@ -9,6 +9,7 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/exit_codes.h"
+#include "pal/error.h"
 #include "pal/proc/process_info.h"
 #include "pal/proc/shell_quote.h"
 #include "pal/text_domains.h"
@@ -113,8 +114,17 @@ proc::ExitInfo PrivilegeApp::runWithTool(const std::string& prompt,
     }
   }
   escalationChild_.arguments() = command;
-  escalationChild_.start(proc::ForkChild);
+  startUnlessQuitting([this] { escalationChild_.start(proc::ForkChild); });
   return escalationChild_.wait(false, 0);
+}
+
+void PrivilegeApp::startUnlessQuitting(const std::function<void()>& start) {
+  bool quit = false;
+  pal().withoutQuitDispatch([&] {
+    quit = pal().isQuitting();
+    if (!quit) start();
+  });
+  if (quit) throw RuntimeError("installation was aborted");
 }
 
 }  // namespace zuv

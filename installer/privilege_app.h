@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,6 +49,11 @@ class PrivilegeApp : public AppBase {
                              uid_t targetUid, bool login);
 
   proc::Child& escalationChild() { return escalationChild_; }
+
+  /// Runs `start`, which starts a child, unless a quit was requested: then
+  /// RuntimeError "installation was aborted". Quit dispatch waits meanwhile,
+  /// so a quit request after the test finds the new child to stop.
+  void startUnlessQuitting(const std::function<void()>& start);
 
  private:
   std::optional<TCLAP::SwitchArg> sudo_;

@@ -96,12 +96,7 @@ void TarInstaller::terminateQuietly(proc::Child& child, bool withDescendants) {
 }
 
 void TarInstaller::startTool(unsigned flags) {
-  bool quitting = false;
-  pal().withoutQuitDispatch([&] {
-    quitting = pal().isQuitting();
-    if (!quitting) toolChild.start(flags);
-  });
-  if (quitting) throw RuntimeError("installation was aborted");
+  startUnlessQuitting([&] { toolChild.start(flags); });
 }
 
 bool TarInstaller::removeQuietly(const std::string& directory) {
