@@ -218,6 +218,11 @@ TEST(PipedChildTest, StartWhilePresentAndTermination) {
 }
 
 TEST(PipedChildTest, ProgramThatCannotBeStartedIsNamedWithTheReason) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizer runtimes need descriptors of their own (they probe memory
+  // through a pipe) and report false errors once none are left.
+  GTEST_SKIP() << "descriptor limit under a sanitizer runtime";
+#endif
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
   // The lowest free descriptor becomes the limit: no pipe can be made.

@@ -224,17 +224,24 @@ expect_no_leftovers
 begin "too few descriptors: the real cause, nothing left behind"
 # Which step runs out depends on how many descriptors the start-up takes; each
 # limit must end cleanly, and one of them at a pipe or a child's start.
-cause_seen=""
-for limit in 7 9; do
-  start_installer sh -c 'ulimit -n "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
-  finish_installer
-  case $rc in 0|2) ;; *) fail "limit $limit: exit code $rc" ;; esac
-  grep -q "Too many open files" "$err" && cause_seen=1
-  expect_stderr_lacks "non-existent child"
-  expect_clean
-  expect_no_leftovers
-done
-[ -n "$cause_seen" ] || fail "no limit reported the missing descriptors"
+# A sanitizer build (linked dynamically) needs descriptors of its own: its
+# runtime probes memory through a pipe, so these limits are for the real,
+# static installer.
+if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+  echo "skipped: descriptor limits of a dynamically linked installer"
+else
+  cause_seen=""
+  for limit in 7 9; do
+    start_installer sh -c 'ulimit -n "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
+    finish_installer
+    case $rc in 0|2) ;; *) fail "limit $limit: exit code $rc" ;; esac
+    grep -q "Too many open files" "$err" && cause_seen=1
+    expect_stderr_lacks "non-existent child"
+    expect_clean
+    expect_no_leftovers
+  done
+  [ -n "$cause_seen" ] || fail "no limit reported the missing descriptors"
+fi
 
 # expect_cannot_start: the run ended at a tool it could not start, with the
 # system's reason, no error about waiting for a child that never ran, nothing
