@@ -22,7 +22,10 @@
 # packing step writes a depfile naming every file and directory it packed, so
 # edits, additions and removals (which change a directory's mtime) are seen at
 # build time without re-running CMake, also for payload directories that are
-# themselves generated during the build.
+# themselves generated during the build. Repacking reuses the compressed
+# parts of the archive whose files did not change (kept in the work directory
+# <target>.payload/members), so a small change repacks in a fraction of the
+# time; the archive is the same as from a fresh build.
 #
 # Outside sanitizer builds the executable is shipped stripped: its debug
 # information lies beside it, found through its build id (zuv_split_debug).
@@ -123,7 +126,8 @@ function(zuv_add_installer target)
   add_custom_command(
     OUTPUT "${archive}" "${digest}" "${unpacked_size}" "${layout}"
     COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
-            -s "${unpacked_size}" -l "${layout}" "${payload_dir}" "${archive}" "${digest}"
+            -s "${unpacked_size}" -l "${layout}" -c "${work}/members"
+            "${payload_dir}" "${archive}" "${digest}"
     DEPENDS "${tools}/make-archive.sh" ${file_deps}
     DEPFILE "${depfile}"
     COMMENT "Packing the archive of ${target} from ${payload_dir}"

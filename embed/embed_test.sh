@@ -9,6 +9,7 @@
 #   embed_test.sh stripped EXE ARCHIVE
 #   embed_test.sh attach-config EXE
 #   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
+#   embed_test.sh member-cache SOURCE_DIR
 #
 # PROBE is a payload_probe executable; EXE any installer-like executable.
 
@@ -272,6 +273,64 @@ EOF
     expect_eq "after removing a file" "$(members)" "top/ top/sub/ top/sub/b top/sub/c "
 }
 
+case_member_cache() {
+    local src=$1
+    local payload=$tmp/mc/payload cache=$tmp/mc/cache out=$tmp/mc
+    mkdir -p "$payload/top/i18n/de" "$payload/top/many"
+    echo catalogue >"$payload/top/i18n/de/x.mo"
+    head -c $((5 * 1048576)) /dev/urandom >"$payload/top/big"
+    local i
+    for ((i = 0; i < 600; i++)); do echo "file $i" >"$payload/top/many/f$i"; done
+    echo same-size-A >"$payload/top/many/edited"
+    ln "$payload/top/many/f1" "$payload/top/many/f1-link"
+    # Members are cached only for files whose last change is some seconds old.
+    sleep 2.1
+    pack() {  # pack NAME [-c CACHE]
+        local name=$1
+        shift
+        bash "$src/embed/make-archive.sh" "$@" -l "$out/$name.layout" "$payload" \
+            "$out/$name.tar.gz" "$out/$name.sha256" 2>"$out/log" ||
+            { cat "$out/log" >&2; fail "packing $name failed"; }
+    }
+    # same_as_fresh NAME: a cached pack gives the bytes of a pack without cache.
+    same_as_fresh() {
+        pack "$1" -c "$cache"
+        pack "$1-fresh"
+        cmp -s "$out/$1.tar.gz" "$out/$1-fresh.tar.gz" || fail "$1: the cached pack differs from a fresh one"
+        cmp -s "$out/$1.layout" "$out/$1-fresh.layout" || fail "$1: the layouts differ"
+    }
+
+    same_as_fresh first
+    local members
+    members=$(find "$cache" -name '*.gz' | wc -l)
+    [ "$members" -ge 3 ] || fail "expected several cached members, found $members"
+    local big_member before
+    big_member=$(ls -S "$cache" | head -n 1)
+    before=$(stat -c %i "$cache/$big_member")
+
+    # An edit that keeps size and modification time is still seen.
+    local mtime
+    mtime=$(stat -c %Y "$payload/top/many/edited")
+    echo same-size-B >"$payload/top/many/edited"
+    touch -d "@$mtime" "$payload/top/many/edited"
+    same_as_fresh edited
+    expect_eq "edited content" "$(tar xzOf "$out/edited.tar.gz" top/many/edited)" "same-size-B"
+    expect_eq "hard link kept" "$(tar tvzf "$out/edited.tar.gz" top/many/f1-link | cut -c 1)" "h"
+
+    mv "$payload/top/many/f7" "$payload/top/many/f7-renamed"
+    rm "$payload/top/many/f8"
+    same_as_fresh renamed
+    expect_eq "renamed entry" "$(tar xzOf "$out/renamed.tar.gz" top/many/f7-renamed)" "file 7"
+
+    # Unchanged parts came from the cache, and the cache holds no stale parts.
+    [ -e "$cache/$big_member" ] && [ "$(stat -c %i "$cache/$big_member")" = "$before" ] ||
+        fail "the member of the unchanged big file was compressed again"
+    [ "$(find "$cache" -name '*.gz' | wc -l)" -le $((members + 2)) ] ||
+        fail "the cache keeps members that the archive no longer uses"
+    [ -z "$(find "$cache" -name '*.tmp.*')" ] || fail "temporary files left in the cache"
+    tar tzf "$out/renamed.tar.gz" >/dev/null || fail "the archive does not list"
+}
+
 name=${1:-}
 shift || true
 case $name in
@@ -282,7 +341,8 @@ case $name in
     stripped) case_stripped "$@" ;;
     attach-config) case_attach_config "$@" ;;
     rebuild) case_rebuild "$@" ;;
-    *) echo "usage: $0 embed|reproducible|layout|static-deps|stripped|attach-config|rebuild ARGS..." >&2; exit 2 ;;
+    member-cache) case_member_cache "$@" ;;
+    *) echo "usage: $0 embed|reproducible|layout|static-deps|stripped|attach-config|rebuild|member-cache ARGS..." >&2; exit 2 ;;
 esac
 
 if [ "$failures" -ne 0 ]; then

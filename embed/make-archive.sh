@@ -8,15 +8,19 @@
 # core with pigz when it is installed, else with gzip -9; pigz gives the same
 # bytes whatever the number of cores.
 #
-# When the payload has a single top-level directory with an "i18n"
-# subdirectory (the message catalogues), the archive begins with a gzip member
-# of its own that holds that directory's entry and the catalogues, as a tar
-# stream without end blocks; a second member holds everything else. Together
-# they are one ordinary gzip-compressed tar, and the first member alone is a
-# complete small one: the installer feeds just that to tar to get its
-# catalogues. With -l the layout file receives the first member's length (0
-# when there is no such member) as a C preprocessor definition:
+# The archive is a series of gzip members, each the compressed tar stream of
+# a group of consecutive entries without the end blocks, and a last member
+# with the end blocks: together one ordinary gzip-compressed tar. When the
+# payload has a single top-level directory with an "i18n" subdirectory (the
+# message catalogues), the first member holds that directory's entry and the
+# catalogues, so that this member alone is a complete small archive: the
+# installer feeds just that to tar to get its catalogues. With -l the layout
+# file receives the first member's length (0 when there is no such member)
+# as a C preprocessor definition:
 #   #define ZUV_PAYLOAD_CATALOGUE_BYTES <n>
+# With -c the members are kept in a cache directory, and a member whose tar
+# stream did not change is taken from there instead of being compressed
+# again; the archive is the same with or without the cache.
 #
 # The digest file receives the
 # archive's SHA-256 as 32 raw bytes. With -s a size file receives the space
@@ -38,10 +42,11 @@ mtime=1637665482
 depfile=
 sizefile=
 layout=
+cache=
 
 usage() {
     cat <<EOF
-Usage: $prog [-t EPOCH] [-d DEPFILE] [-s SIZEFILE] [-l LAYOUT] PAYLOAD_DIR ARCHIVE DIGEST
+Usage: $prog [-t EPOCH] [-d DEPFILE] [-s SIZEFILE] [-l LAYOUT] [-c CACHE] PAYLOAD_DIR ARCHIVE DIGEST
 
 Packs the top-level entries of PAYLOAD_DIR into the gzip-compressed tar
 ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
@@ -52,6 +57,8 @@ ARCHIVE and writes its SHA-256 digest as 32 raw bytes to DIGEST.
   -s SIZEFILE also write the unpacked size (8 bytes, little-endian)
   -l LAYOUT   also write the length of the leading catalogue member as
               "#define ZUV_PAYLOAD_CATALOGUE_BYTES <n>"
+  -c CACHE    keep the compressed members in the directory CACHE and reuse
+              those whose content did not change
   -h          show this help
 EOF
 }
@@ -61,12 +68,13 @@ die() {
     exit 1
 }
 
-while getopts 't:d:s:l:h' opt; do
+while getopts 't:d:s:l:c:h' opt; do
     case $opt in
         t) mtime=$OPTARG ;;
         d) depfile=$OPTARG ;;
         s) sizefile=$OPTARG ;;
         l) layout=$OPTARG ;;
+        c) cache=$OPTARG ;;
         h) usage; exit 0 ;;
         *) usage >&2; exit 2 ;;
     esac
@@ -92,10 +100,14 @@ tmp_digest="$digest.tmp.$$"
 tmp_depfile="${depfile:+$depfile.tmp.$$}"
 tmp_sizefile="${sizefile:+$sizefile.tmp.$$}"
 tmp_layout="${layout:+$layout.tmp.$$}"
-tmp_catalogues="$archive.catalogues.tmp.$$"
+parts="$archive.parts.tmp.$$"
 cleanup() {
-    rm -f -- "$tmp_archive" "$tmp_digest" "$tmp_catalogues" ${tmp_depfile:+"$tmp_depfile"} \
+    rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"} \
         ${tmp_sizefile:+"$tmp_sizefile"} ${tmp_layout:+"$tmp_layout"}
+    rm -rf -- "$parts"
+    if [ -n "$cache" ]; then
+        rm -f -- "$cache"/*.tmp.$$
+    fi
 }
 trap cleanup EXIT
 
@@ -107,45 +119,180 @@ if [ "$count" -eq 0 ]; then
 elif [ "$count" -ne 1 ]; then
     echo "$prog: warning: '$payload' has $count top-level entries; the installer unpacks exactly one" >&2
 fi
+if [ -n "$(find "$payload" -name $'*\001*' -print -quit)" ]; then
+    die "cannot pack a name that holds the byte 0x01: '$(find "$payload" -name $'*\001*' -print -quit)'"
+fi
 
 if command -v pigz >/dev/null; then
     compress=(pigz -n -9)
 else
     compress=(gzip -n -9)
 fi
-
-# pack [TAR OPTIONS...]: a tar stream of the names that follow in the
-# (NUL-separated) lists given as options, to standard output. The names reach
-# tar verbatim, so blanks, newlines and leading dashes are no problem.
-pack() {
-    LC_ALL=C tar -C "$payload" --create --file=- --format=gnu \
-        --sort=name --numeric-owner --owner=0 --group=0 \
-        --mtime="@$mtime" --mode=go-w \
-        --null --verbatim-files-from "$@"
-}
+# A cached member is only valid for the same tools and options.
+salt="$("${compress[0]}" --version 2>&1 | sed -n 1p) ${compress[*]}; $(tar --version | sed -n 1p); mtime $mtime"
 
 top=
 if [ "$count" -eq 1 ]; then
     top=$(find "$payload" -mindepth 1 -maxdepth 1 -printf '%P')
 fi
-catalogue_bytes=0
+catalogues=
 if [ -n "$top" ] && [ -d "$payload/$top" ] && [ ! -L "$payload/$top" ] &&
     [ -d "$payload/$top/i18n" ] && [ ! -L "$payload/$top/i18n" ]; then
-    # First member: the directory's entry and its i18n subtree. With records
-    # of one block the stream ends in exactly two zero blocks, which go.
-    pack --blocking-factor=1 --no-recursion --files-from=<(printf '%s\0' "$top") \
-        --recursion --files-from=<(printf '%s/i18n\0' "$top") >"$tmp_catalogues"
-    [ "$(tail -c 1024 -- "$tmp_catalogues" | tr -d '\0' | wc -c)" -eq 0 ] ||
-        die "the catalogue stream does not end in two zero blocks"
-    head -c -1024 -- "$tmp_catalogues" | "${compress[@]}" >"$tmp_archive"
-    catalogue_bytes=$(stat -c %s -- "$tmp_archive")
-    # Second member: the directory's other entries, in name order.
-    find "$payload/$top" -mindepth 1 -maxdepth 1 ! -name i18n -printf '%f\0' | LC_ALL=C sort -z |
-        while IFS= read -r -d '' entry; do printf '%s/%s\0' "$top" "$entry"; done |
-        pack --files-from=- | "${compress[@]}" >>"$tmp_archive"
+    catalogues=$top
+fi
+
+mkdir -p -- "$parts"
+started=$(date +%s)
+# Every entry as "TYPE SIZE INODE DEVICE CTIME MODE PATH", NUL-terminated, in
+# depth-first name order: with '/' mapped below every other byte, that is
+# plain byte order.
+find "$payload" -mindepth 1 -printf '%y %s %i %D %C@ %m %P\0' | tr '/' '\001' |
+    LC_ALL=C sort -z -t ' ' -k 7 | tr '\001' '/' >"$parts/entries"
+
+# The entries split into groups; each becomes a tar stream without end
+# blocks and a gzip member of its own:
+#  - group 0, when the payload has catalogues: the top directory's entry and
+#    its i18n subtree, so that the archive begins with them;
+#  - then the other entries in order; a group ends after an entry whose name
+#    hashes to 0 modulo 256, or once it holds 16 MiB; a regular file of 4 MiB
+#    or more is a group of its own. Where groups end thus depends on names
+#    and on nearby sizes only: a changed file changes its own group, and
+#    rarely the next.
+# For group N, "$parts/N.names" lists its names (NUL-separated) and
+# "$parts/N.manifest" describes its entries as the file system knows them
+# (with the change time and inode, which every change of content or
+# metadata renews), so that a member with the same manifest can be reused.
+# "$parts/groups" lists the groups in archive order with the newest change
+# time among their entries.
+LC_ALL=C awk -v RS='\0' -v catalogues="$catalogues" -v dir="$parts" -v salt="$salt" '
+    BEGIN {
+        for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i
+        big = 4 * 1048576; full = 16 * 1048576
+        group = 1; filled = 0; used = 0
+        prefix = catalogues "/i18n/"
+    }
+    function add(g, line, name, type, size, ctime,    f) {
+        f = dir "/" g ".names"
+        if (!(g in newest)) {
+            order[++groups] = g
+            newest[g] = ctime
+            print salt > (dir "/" g ".manifest")
+        }
+        if (ctime + 0 > newest[g] + 0) newest[g] = ctime
+        printf "%s%c", name, 0 > f
+        printf "%s%c", line, 0 > (dir "/" g ".manifest")
+    }
+    function close_group() {
+        if (used) {
+            close(dir "/" group ".names"); close(dir "/" group ".manifest")
+            group++; used = 0; filled = 0
+        }
+    }
+    {
+        line = $0
+        for (i = 1; i <= 6; i++) { field[i] = line; sub(/ .*/, "", field[i]); line = substr(line, length(field[i]) + 2) }
+        name = line; type = field[1]; size = field[2]; ctime = field[5]
+        if (catalogues != "" && (name == catalogues || name == catalogues "/i18n" ||
+                                 substr(name, 1, length(prefix)) == prefix)) {
+            add(0, $0, name, type, size, ctime)
+            next
+        }
+        if (type == "f" && size + 0 >= big) {
+            close_group()
+            add(group, $0, name, type, size, ctime)
+            used = 1
+            close_group()
+            next
+        }
+        add(group, $0, name, type, size, ctime)
+        used = 1
+        filled += (type == "f") ? size : 0
+        h = 0
+        for (i = 1; i <= length(name); i++) h = (h * 31 + code[substr(name, i, 1)]) % 1000003
+        if (h % 256 == 0 || filled >= full) close_group()
+    }
+    END {
+        # Group 0 first; the others were numbered in order.
+        if (0 in newest) print 0, newest[0] > (dir "/groups")
+        for (i = 1; i <= groups; i++) if (order[i] != 0) print order[i], newest[order[i]] > (dir "/groups")
+    }
+' "$parts/entries"
+touch -- "$parts/groups"
+
+# member GROUP OUTPUT: the gzip member of a group, from a tar stream of its
+# entries cut where the blocks that end an archive begin (as tar itself
+# lists it), or of the end blocks alone for the group "end".
+member() {
+    local stream="$parts/$1.tar" end
+    if [ "$1" = end ]; then
+        head -c 1024 /dev/zero >"$stream"
+        end=2
+    else
+        LC_ALL=C tar -C "$payload" --create --file="$stream" --format=gnu \
+            --no-recursion --numeric-owner --owner=0 --group=0 \
+            --mtime="@$mtime" --mode=go-w \
+            --null --verbatim-files-from --files-from="$parts/$1.names"
+        end=$(LC_ALL=C tar --list --block-number --file="$stream" | tail -n 1)
+        [[ $end =~ ^block\ ([0-9]+):\ \*\*\ Block\ of\ NULs\ \*\*$ ]] ||
+            die "cannot find the end of the tar stream of group $1: '$end'"
+        end=${BASH_REMATCH[1]}
+    fi
+    head -c $((end * 512)) -- "$stream" | "${compress[@]}" >"$2"
+    rm -f -- "$stream"
+}
+
+# The members one after the other are a single gzip stream of the whole tar
+# archive. With -c a member is taken from the cache when its group's
+# manifest is unchanged; the cache keeps the members of this run only. A
+# group with a change in the last seconds is not kept: a further change
+# within the file system's timestamp resolution would go unseen.
+groups=()
+newest=()
+while read -r group time; do
+    groups+=("$group")
+    newest+=("${time%.*}")
+done <"$parts/groups"
+members=()
+if [ -n "$cache" ]; then
+    mkdir -p -- "$cache"
+    declare -A keep=()
+    manifests=()
+    for group in "${groups[@]}"; do manifests+=("$parts/$group.manifest"); done
+    mapfile -t sums < <(if [ ${#manifests[@]} -gt 0 ]; then sha256sum -b -- "${manifests[@]}"; fi)
+    [ ${#sums[@]} -eq ${#groups[@]} ] || die "cannot compute the digests of the group manifests"
+    for i in "${!groups[@]}"; do
+        key=${sums[i]#\\}
+        key=${key%% *}
+        [[ $key =~ ^[0-9a-f]{64}$ ]] || die "unexpected output of sha256sum: '${sums[i]}'"
+        cached="$cache/$key.gz"
+        if [ -f "$cached" ]; then
+            members+=("$cached")
+            keep[$cached]=1
+        elif [ $((started - newest[i])) -ge 2 ]; then
+            member "${groups[i]}" "$cached.tmp.$$"
+            mv -f -- "$cached.tmp.$$" "$cached"
+            members+=("$cached")
+            keep[$cached]=1
+        else
+            member "${groups[i]}" "$parts/${groups[i]}.gz"
+            members+=("$parts/${groups[i]}.gz")
+        fi
+    done
+    for cached in "$cache"/*.gz; do
+        [ -e "$cached" ] && [ -z "${keep[$cached]:-}" ] && rm -f -- "$cached"
+    done
 else
-    find "$payload" -mindepth 1 -maxdepth 1 -printf '%P\0' | LC_ALL=C sort -z |
-        pack --files-from=- | "${compress[@]}" >"$tmp_archive"
+    for group in "${groups[@]}"; do
+        member "$group" "$parts/$group.gz"
+        members+=("$parts/$group.gz")
+    done
+fi
+member end "$parts/end.gz"
+members+=("$parts/end.gz")
+cat -- "${members[@]}" >"$tmp_archive"
+catalogue_bytes=0
+if [ "${groups[0]:-}" = 0 ]; then
+    catalogue_bytes=$(stat -c %s -- "${members[0]}")
 fi
 
 hex=$(sha256sum -b <"$tmp_archive")
@@ -162,8 +309,9 @@ printf "$escapes" >"$tmp_digest"
 [ "$(wc -c <"$tmp_digest")" -eq 32 ] || die "digest file has the wrong size"
 
 if [ -n "$sizefile" ]; then
-    size=$(find "$payload" -mindepth 1 -printf '%y %s\n' |
-        awk '{ n += ($1 == "f") ? int(($2 + 4095) / 4096) * 4096 : 4096 } END { printf "%d\n", n }')
+    size=$(LC_ALL=C awk -v RS='\0' '
+        { split($0, f, " "); n += (f[1] == "f") ? int((f[2] + 4095) / 4096) * 4096 : 4096 }
+        END { printf "%d\n", n }' "$parts/entries")
     [[ $size =~ ^[0-9]+$ ]] || die "cannot compute the unpacked size"
     escapes=
     for ((i = 0; i < 8; i++)); do
@@ -175,23 +323,18 @@ if [ -n "$sizefile" ]; then
 fi
 
 if [ -n "$depfile" ]; then
-    # Make-style escaping: backslash before blanks and '#', '$' doubled. It is
-    # done in place: a command substitution per path costs a process each.
-    escaped=
-    escape() {
-        escaped=${1// /\\ }
-        escaped=${escaped//#/\\#}
-        escaped=${escaped//\$/\$\$}
-    }
+    find "$payload" -printf '%p\0' | LC_ALL=C sort -z >"$parts/paths"
+    if [ "$(tr -cd '\n\t\\' <"$parts/paths" | wc -c)" -ne 0 ]; then
+        die "cannot list a name with a line break, tab or backslash in the depfile: '$(
+            tr '\0' '\n' <"$parts/paths" | grep -m 1 -e $'\t' -e '\\')'"
+    fi
+    # Make-style escaping: backslash before blanks and '#', '$' doubled.
+    escaped=${archive// /\\ }
+    escaped=${escaped//#/\\#}
+    escaped=${escaped//\$/\$\$}
     {
-        escape "$archive"
         printf '%s:' "$escaped"
-        while IFS= read -r -d '' path; do
-            [[ $path != *[$'\n\t\\']* ]] ||
-                die "cannot list a name with a line break, tab or backslash in the depfile: '$path'"
-            escape "$path"
-            printf ' \\\n  %s' "$escaped"
-        done < <(find "$payload" -printf '%p\0' | LC_ALL=C sort -z)
+        sed -z -e 's/[ #]/\\&/g' -e 's/\$/$$/g' -e 's/^/ \\\n  /' <"$parts/paths" | tr -d '\0'
         printf '\n'
     } >"$tmp_depfile"
 fi
