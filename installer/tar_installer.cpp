@@ -138,12 +138,19 @@ void TarInstaller::resetTool() {
 }
 
 void TarInstaller::feedArchive(int extraFlags, std::size_t length, ProgressStep* step) {
+  if (!archiveFile_) archiveFile_ = fs::findImageSpan(tarData_, tarSize_);
   startTool(proc::StdinPipe | extraFlags);
-  ConsumedPages pages(tarData_, length);
-  toolChild.writeStdin(tarData_, length, [&](std::size_t written) {
-    pages.release(written);
-    if (step) step->progress(written, length);
-  });
+  if (*archiveFile_) {
+    toolChild.writeStdinFrom((*archiveFile_)->file, (*archiveFile_)->offset, length, [&](std::size_t written) {
+      if (step) step->progress(written, length);
+    });
+  } else {
+    ConsumedPages pages(tarData_, length);
+    toolChild.writeStdin(tarData_, length, [&](std::size_t written) {
+      pages.release(written);
+      if (step) step->progress(written, length);
+    });
+  }
   toolChild.closeStdin();
 }
 

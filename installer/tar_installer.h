@@ -14,6 +14,7 @@
 #include "installer/chosen_directory.h"
 #include "installer/privilege_app.h"
 #include "pal/fs/file.h"
+#include "pal/fs/image_span.h"
 #include "pal/fs/lock.h"
 #include "pal/proc/piped_child.h"
 
@@ -120,6 +121,9 @@ class TarInstaller : public PrivilegeApp {
   const unsigned char* tarData_;
   std::size_t tarSize_;
   std::size_t catalogueSize_;  ///< bytes the catalogue pass feeds: the catalogue member, else all
+  /// The archive in the executable file, looked for on the first feed; read
+  /// from there, it reaches the tool faster than from memory.
+  std::optional<std::optional<fs::ImageSpan>> archiveFile_;
   std::optional<bool> tarSupportsNoTimestampWarning_;
   // Held for the run, so that no other installer unpacks into workDir too.
   fs::File workDirHandle_;

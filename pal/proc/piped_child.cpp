@@ -10,6 +10,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "pal/errno_map.h"
 #include "pal/error.h"
 #include "pal/fs/dev_null.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr std::size_t kChunk = 4096;
 constexpr std::size_t kMaxStdinWrite = 1u << 20;  ///< largest single write to a child's stdin
+constexpr std::size_t kFileChunk = 128u << 10;    ///< read size when feeding from a file
 
 std::string trimmed(const std::string& text) {
   const char* space = " \t\n\r\f\v";
@@ -248,6 +251,29 @@ void PipedChild::writeStdin(const void* data, std::size_t length,
       if (e.errorNumber() == EPIPE) discardPipeSignal();
       throw;
     }
+    if (progress) progress(done);
+  }
+}
+
+void PipedChild::writeStdinFrom(const fs::File& file, int64_t offset, std::size_t length,
+                                const std::function<void(std::size_t)>& progress) {
+  std::vector<char> buffer(kFileChunk);
+  std::size_t done = 0;
+  while (done < length) {
+    const std::size_t want = std::min(length - done, buffer.size());
+    const ssize_t got = ::pread(file.fd(), buffer.data(), want, offset + static_cast<int64_t>(done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throwErrno();
+    }
+    if (got == 0) throw OsError(EIO);  // the file ends before the range does
+    try {
+      fs::writeAll(stdin_, buffer.data(), static_cast<std::size_t>(got));
+    } catch (const OsError& e) {
+      if (e.errorNumber() == EPIPE) discardPipeSignal();
+      throw;
+    }
+    done += static_cast<std::size_t>(got);
     if (progress) progress(done);
   }
 }

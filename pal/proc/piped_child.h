@@ -78,6 +78,11 @@ class PipedChild : public Child {
   /// child closed its end).
   void writeStdin(const void* data, std::size_t length,
                   const std::function<void(std::size_t)>& progress = nullptr);
+  /// As writeStdin, with the `length` bytes of `file` from `offset` on, read
+  /// through a small buffer. OsError as writeStdin, and EIO when the file
+  /// ends before the range does.
+  void writeStdinFrom(const fs::File& file, int64_t offset, std::size_t length,
+                      const std::function<void(std::size_t)>& progress = nullptr);
   /// Reads from the child's stdout (`fromStdout`) or stderr: one read, or with
   /// `fill` until `length` bytes came or the end. Returns the count; OsError.
   std::size_t read(void* buffer, std::size_t length, bool fill, bool fromStdout);

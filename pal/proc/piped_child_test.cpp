@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include "pal/error.h"
+#include "pal/fs/file.h"
 #include "pal/proc/environment.h"
 #include "pal/proc/path_lookup.h"
 #include "pal/proc/test_platform.h"
@@ -197,6 +198,49 @@ TEST(PipedChildTest, WritingToAChildThatStoppedReadingThrowsEpipe) {
   ASSERT_EQ(sigpending(&pending), 0);
   EXPECT_FALSE(sigismember(&pending, SIGPIPE));
   head.wait();
+}
+
+TEST(PipedChildTest, WriteStdinFromFeedsAFileRange) {
+  ScopedTempDir dir;
+  const std::string data = patternedData(3u << 20);
+  fs::File file(dir.writeFile("data", data), fs::Access::Read);
+
+  // A range across many buffers, starting and ending inside one.
+  PipedChild cat;
+  cat.arguments() = {"/bin/sh", "-c", "cat > '" + (dir / "copy") + "'"};
+  cat.start(StdinPipe);
+  const std::size_t offset = 1000, length = data.size() - 5000;
+  std::size_t last = 0;
+  cat.writeStdinFrom(file, offset, length, [&](std::size_t done) {
+    EXPECT_GT(done, last);
+    last = done;
+  });
+  EXPECT_TRUE(cat.wait());
+  EXPECT_EQ(last, length);
+  EXPECT_TRUE(zuv::testing::readFile(dir / "copy") == data.substr(offset, length));
+
+  // A range beyond the end of the file, and a reader that stops early.
+  cat.start(StdinPipe | StdoutNull);
+  try {
+    cat.writeStdinFrom(file, data.size() - 10, 20);
+    FAIL() << "a range beyond the end was fed";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), EIO);
+  }
+  cat.wait();
+  PipedChild head;
+  head.arguments() = {"/usr/bin/head", "-c", "1"};
+  head.start(StdinPipe | StdoutNull);
+  try {
+    head.writeStdinFrom(file, 0, data.size());
+    FAIL() << "all written to a child that reads one byte";
+  } catch (const OsError& e) {
+    EXPECT_EQ(e.errorNumber(), EPIPE);
+  }
+  sigset_t pending;
+  ASSERT_EQ(sigpending(&pending), 0);
+  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+  EXPECT_TRUE(head.wait());
 }
 
 TEST(PipedChildTest, StartWhilePresentAndTermination) {
