@@ -190,7 +190,8 @@ if ! $reuse_build; then
   grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
   note "  first build $(secs "$build_a_us")s, rebuild $(secs "$build_b_us")s"
   note "make-archive.sh alone ..."
-  # As the build runs it (with the depfile), and the packing alone.
+  # From scratch, without the build's member cache: with the depfile as the
+  # build writes it, and the packing alone.
   timed archive_us bash "$repo/embed/make-archive.sh" -d "$scratch/alone.d" "$payload" \
     "$scratch/alone.tar.gz" "$scratch/alone.sha256"
   timed pack_us bash "$repo/embed/make-archive.sh" "$payload" \
@@ -212,10 +213,18 @@ if [ ! -f "$archive" ]; then
   archive=$(find "$build_dir" -path '*/kvr-installer.payload/payload.tar.gz' -print -quit)
 fi
 [ -x "$installer" ] && [ -f "$archive" ] || { note "no installer or archive in $build_dir"; exit 1; }
+cached_us=""
 if [ -f "$scratch/alone.tar.gz" ]; then
   cmp -s "$archive" "$scratch/alone.tar.gz" ||
     note "warning: make-archive.sh alone gave a different archive than the build"
   rm -f "$scratch/alone.tar.gz" "$scratch/alone.sha256"
+  # Once more with the build's member cache, as a rebuild runs it: nothing
+  # changed since (b), so every member comes from the cache.
+  timed cached_us bash "$repo/embed/make-archive.sh" -c "$(dirname "$archive")/members" \
+    -d "$scratch/cached.d" "$payload" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
+  cmp -s "$archive" "$scratch/cached.tar.gz" ||
+    note "warning: make-archive.sh with the member cache gave a different archive than the build"
+  rm -f "$scratch/cached.d" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
 fi
 if [ -n "$build_b_us" ]; then
   # A newer archive alone: assemble the payload object and link, nothing else.
@@ -408,6 +417,16 @@ for mode in $modes; do
   done
 done
 echo
+echo "floors that the tools set (raw pipes against makeself, the medians above):"
+for mode in $modes; do
+  floor() { awk -v a="$(median "${samples[$mode,$1,raw]}")" -v b="$(median "${samples[$mode,$2,raw]}")" \
+    'BEGIN { printf "%.3f", a / b }'; }
+  printf '  %-5s default --verify cannot beat cat | sha256sum -b:          %s x makeself --check\n' \
+    "$mode" "$(floor verify check)"
+  printf '  %-5s default --batch cannot beat sha256sum, then tar xz:       %s x makeself run\n' \
+    "$mode" "$(floor unpack install)"
+done
+echo
 echo "CPU time (user+sys of all processes involved, median; less sensitive to the machine's load):"
 printf '%-30s %-5s %10s %10s  %7s\n' "case" "cache" "installer" "raw" "ratio"
 for mode in $modes; do
@@ -456,11 +475,13 @@ if [ -n "$build_a_us" ]; then
   printf '  %-52s %9ss\n' "(a) first full build of kvr-installer" "$(secs "$build_a_us")"
   printf '  %-52s %9ss\n' "(b) rebuild after a payload change (no compiling)" "$(secs "$build_b_us")"
   pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 100 * a / b }'; }
-  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone, as the build runs it (-d)" \
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone, no member cache (-d)" \
     "$(secs "$archive_us")" "$(pct "$archive_us" "$build_a_us")" "$(pct "$archive_us" "$build_b_us")"
   printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + pigz + sha256sum)" \
     "$(secs "$pack_us")" "$(pct "$pack_us" "$build_a_us")" "$(pct "$pack_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "  and writing the depfile (the difference)" "$(secs $((archive_us - pack_us)))"
+  printf '  %-52s %9ss  (%s %% of (b))\n' "make-archive.sh with the build's member cache, all hits" \
+    "$(secs "$cached_us")" "$(pct "$cached_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
   ratio=$(awk -v a="$build_b_us" -v b="$makeself_us" 'BEGIN { printf "%.3f", a / b }')
   if awk -v r="$ratio" -v t="$rebuild_target" 'BEGIN { exit !(r <= t) }'; then
