@@ -283,6 +283,12 @@ case_member_cache() {
     for ((i = 0; i < 600; i++)); do echo "file $i" >"$payload/top/many/f$i"; done
     echo same-size-A >"$payload/top/many/edited"
     ln "$payload/top/many/f1" "$payload/top/many/f1-link"
+    # Names that take extra tar headers, and one that tar lists escaped.
+    local long
+    long=$(printf 'long%.0s' {1..40})
+    echo long >"$payload/top/many/$long"
+    ln -s "$long/$long" "$payload/top/many/link"
+    echo odd >"$payload/top/many/line"$'\n'"break"
     # Members are cached only for files whose last change is some seconds old.
     sleep 2.1
     pack() {  # pack NAME [-c CACHE]
@@ -315,7 +321,13 @@ case_member_cache() {
     touch -d "@$mtime" "$payload/top/many/edited"
     same_as_fresh edited
     expect_eq "edited content" "$(tar xzOf "$out/edited.tar.gz" top/many/edited)" "same-size-B"
-    expect_eq "hard link kept" "$(tar tvzf "$out/edited.tar.gz" top/many/f1-link | cut -c 1)" "h"
+    # A hard link is packed as a file of its own, whichever group holds the other name.
+    expect_eq "hard link packed as a file" "$(tar tvzf "$out/edited.tar.gz" top/many/f1-link | cut -c 1)" "-"
+    expect_eq "hard link content" "$(tar xzOf "$out/edited.tar.gz" top/many/f1-link)" "file 1"
+
+    echo longer >"$payload/top/many/$long"
+    same_as_fresh long-name
+    expect_eq "long name content" "$(tar xzOf "$out/long-name.tar.gz" "top/many/$long")" "longer"
 
     mv "$payload/top/many/f7" "$payload/top/many/f7-renamed"
     rm "$payload/top/many/f8"

@@ -102,6 +102,9 @@ tmp_sizefile="${sizefile:+$sizefile.tmp.$$}"
 tmp_layout="${layout:+$layout.tmp.$$}"
 parts="$archive.parts.tmp.$$"
 cleanup() {
+    # Members still being made, after a failure or a signal.
+    kill $(jobs -p) 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"} \
         ${tmp_sizefile:+"$tmp_sizefile"} ${tmp_layout:+"$tmp_layout"}
     rm -rf -- "$parts"
@@ -129,7 +132,7 @@ else
     compress=(gzip -n -9)
 fi
 # A cached member is only valid for the same tools and options.
-salt="$("${compress[0]}" --version 2>&1 | sed -n 1p) ${compress[*]}; $(tar --version | sed -n 1p); mtime $mtime"
+salt="members 2; $("${compress[0]}" --version 2>&1 | sed -n 1p) ${compress[*]}; $(tar --version | sed -n 1p); mtime $mtime"
 
 top=
 if [ "$count" -eq 1 ]; then
@@ -163,7 +166,7 @@ find "$payload" -mindepth 1 -printf '%y %s %i %D %C@ %m %P\0' | tr '/' '\001' |
 # (with the change time and inode, which every change of content or
 # metadata renews), so that a member with the same manifest can be reused.
 # "$parts/groups" lists the groups in archive order with the newest change
-# time among their entries.
+# time among their entries, their number of entries and their file bytes.
 LC_ALL=C awk -v RS='\0' -v catalogues="$catalogues" -v dir="$parts" -v salt="$salt" '
     BEGIN {
         for (i = 1; i < 256; i++) code[sprintf("%c", i)] = i
@@ -179,6 +182,8 @@ LC_ALL=C awk -v RS='\0' -v catalogues="$catalogues" -v dir="$parts" -v salt="$sa
             print salt > (dir "/" g ".manifest")
         }
         if (ctime + 0 > newest[g] + 0) newest[g] = ctime
+        count[g]++
+        bytes[g] += (type == "f") ? size : 0
         printf "%s%c", name, 0 > f
         printf "%s%c", line, 0 > (dir "/" g ".manifest")
     }
@@ -213,32 +218,87 @@ LC_ALL=C awk -v RS='\0' -v catalogues="$catalogues" -v dir="$parts" -v salt="$sa
     }
     END {
         # Group 0 first; the others were numbered in order.
-        if (0 in newest) print 0, newest[0] > (dir "/groups")
-        for (i = 1; i <= groups; i++) if (order[i] != 0) print order[i], newest[order[i]] > (dir "/groups")
+        if (0 in newest) print 0, newest[0], count[0], bytes[0] > (dir "/groups")
+        for (i = 1; i <= groups; i++) {
+            g = order[i]
+            if (g != 0) print g, newest[g], count[g], bytes[g] > (dir "/groups")
+        }
     }
 ' "$parts/entries"
 touch -- "$parts/groups"
 
-# member GROUP OUTPUT: the gzip member of a group, from a tar stream of its
-# entries cut where the blocks that end an archive begin (as tar itself
-# lists it), or of the end blocks alone for the group "end".
+# tar_create ARCHIVE NAMES: the tar stream of the entries listed in NUL-
+# separated NAMES. Hard links are stored as files of their own, so that the
+# blocks of an entry never depend on the other entries of the stream: the
+# stream of a group is the same whether it is made alone or cut from the
+# whole stream.
+tar_create() {
+    LC_ALL=C tar -C "$payload" --create --file="$1" --format=gnu --hard-dereference \
+        --no-recursion --numeric-owner --owner=0 --group=0 \
+        --mtime="@$mtime" --mode=go-w \
+        --null --verbatim-files-from --files-from="$2"
+}
+
+# stream_end ARCHIVE: the number of the block where the blocks that end the
+# archive begin, as tar itself lists it.
+stream_end() {
+    local end
+    end=$(LC_ALL=C tar --list --block-number --file="$1" | tail -n 1)
+    [[ $end =~ ^block\ ([0-9]+):\ \*\*\ Block\ of\ NULs\ \*\*$ ]] ||
+        die "cannot find the end of the tar stream '$1': '$end'"
+    echo "${BASH_REMATCH[1]}"
+}
+
+# whole_stream: the tar stream of all entries at once, and where each
+# group's blocks lie in it (piece_start, piece_length in bytes). Cheaper
+# than a stream per group when most groups are to be compressed.
+declare -A piece_start=() piece_length=()
+whole_stream() {
+    local group start length
+    for group in "${groups[@]}"; do cat -- "$parts/$group.names"; done >"$parts/names"
+    tar_create "$parts/whole.tar" "$parts/names"
+    # One line per entry (names with line breaks are listed escaped), then
+    # the end; each entry's first block, with a long name's extra header.
+    while read -r group start length; do
+        piece_start[$group]=$start
+        piece_length[$group]=$length
+    done < <(LC_ALL=C tar --list --block-number --file="$parts/whole.tar" |
+        LC_ALL=C awk -v list="$parts/groups" '
+            BEGIN {
+                while ((getline line < list) > 0) {
+                    split(line, f, " "); groups++; name[groups] = f[1]; count[groups] = f[3]
+                }
+            }
+            { if (match($0, /^block [0-9]+: /)) { split($0, f, /[ :]/); block[++n] = f[2]; text[n] = $0 } }
+            END {
+                if (text[n] !~ /: \*\* Block of NULs \*\*$/) exit 1
+                first = 1
+                for (g = 1; g <= groups; g++) {
+                    next_first = first + count[g]
+                    if (next_first > n) exit 1
+                    print name[g], block[first] * 512, (block[next_first] - block[first]) * 512
+                    first = next_first
+                }
+                if (first != n) exit 1
+            }')
+    [ ${#piece_start[@]} -eq ${#groups[@]} ] || die "cannot find the groups in the whole tar stream"
+}
+
+# member GROUP OUTPUT: the gzip member of a group, cut from the whole stream
+# when there is one, else from a stream of its own without the end blocks;
+# for the group "end", of the two zero blocks that end an archive.
 member() {
-    local stream="$parts/$1.tar" end
+    local stream="$parts/$1.tar"
     if [ "$1" = end ]; then
-        head -c 1024 /dev/zero >"$stream"
-        end=2
+        head -c 1024 /dev/zero | "${compress[@]}" >"$2"
+    elif [ -n "${piece_start[$1]:-}" ]; then
+        dd if="$parts/whole.tar" bs=1M iflag=skip_bytes,count_bytes status=none \
+            skip="${piece_start[$1]}" count="${piece_length[$1]}" | "${compress[@]}" >"$2"
     else
-        LC_ALL=C tar -C "$payload" --create --file="$stream" --format=gnu \
-            --no-recursion --numeric-owner --owner=0 --group=0 \
-            --mtime="@$mtime" --mode=go-w \
-            --null --verbatim-files-from --files-from="$parts/$1.names"
-        end=$(LC_ALL=C tar --list --block-number --file="$stream" | tail -n 1)
-        [[ $end =~ ^block\ ([0-9]+):\ \*\*\ Block\ of\ NULs\ \*\*$ ]] ||
-            die "cannot find the end of the tar stream of group $1: '$end'"
-        end=${BASH_REMATCH[1]}
+        tar_create "$stream" "$parts/$1.names"
+        head -c $(($(stream_end "$stream") * 512)) -- "$stream" | "${compress[@]}" >"$2"
+        rm -f -- "$stream"
     fi
-    head -c $((end * 512)) -- "$stream" | "${compress[@]}" >"$2"
-    rm -f -- "$stream"
 }
 
 # The members one after the other are a single gzip stream of the whole tar
@@ -248,11 +308,34 @@ member() {
 # within the file system's timestamp resolution would go unseen.
 groups=()
 newest=()
-while read -r group time; do
+group_bytes=()
+total_bytes=0
+while read -r group time _ bytes; do
     groups+=("$group")
     newest+=("${time%.*}")
+    group_bytes+=("$bytes")
+    total_bytes=$((total_bytes + bytes))
 done <"$parts/groups"
+# compress_all GROUP OUTPUT...: the members of these groups, made as many at
+# a time as there are cores (each pigz uses them all, but the small groups
+# and the ends of big ones leave cores idle).
+compress_all() {
+    local cores pids=()
+    cores=$(nproc 2>/dev/null) || cores=1
+    while [ $# -gt 0 ]; do
+        if [ ${#pids[@]} -ge "$cores" ]; then
+            wait "${pids[0]}" || exit 1
+            pids=("${pids[@]:1}")
+        fi
+        member "$1" "$2" &
+        pids+=($!)
+        shift 2
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || exit 1; done
+}
+
 members=()
+todo=()
 if [ -n "$cache" ]; then
     mkdir -p -- "$cache"
     declare -A keep=()
@@ -260,6 +343,8 @@ if [ -n "$cache" ]; then
     for group in "${groups[@]}"; do manifests+=("$parts/$group.manifest"); done
     mapfile -t sums < <(if [ ${#manifests[@]} -gt 0 ]; then sha256sum -b -- "${manifests[@]}"; fi)
     [ ${#sums[@]} -eq ${#groups[@]} ] || die "cannot compute the digests of the group manifests"
+    fresh=()
+    missing_bytes=0
     for i in "${!groups[@]}"; do
         key=${sums[i]#\\}
         key=${key%% *}
@@ -268,26 +353,33 @@ if [ -n "$cache" ]; then
         if [ -f "$cached" ]; then
             members+=("$cached")
             keep[$cached]=1
-        elif [ $((started - newest[i])) -ge 2 ]; then
-            member "${groups[i]}" "$cached.tmp.$$"
-            mv -f -- "$cached.tmp.$$" "$cached"
+            continue
+        fi
+        missing_bytes=$((missing_bytes + group_bytes[i]))
+        if [ $((started - newest[i])) -ge 2 ]; then
+            todo+=("${groups[i]}" "$cached.tmp.$$")
+            fresh+=("$cached")
             members+=("$cached")
             keep[$cached]=1
         else
-            member "${groups[i]}" "$parts/${groups[i]}.gz"
+            todo+=("${groups[i]}" "$parts/${groups[i]}.gz")
             members+=("$parts/${groups[i]}.gz")
         fi
     done
+    if [ $((2 * missing_bytes)) -gt "$total_bytes" ]; then whole_stream; fi
+    compress_all "${todo[@]}" end "$parts/end.gz"
+    for cached in "${fresh[@]}"; do mv -f -- "$cached.tmp.$$" "$cached"; done
     for cached in "$cache"/*.gz; do
         [ -e "$cached" ] && [ -z "${keep[$cached]:-}" ] && rm -f -- "$cached"
     done
 else
     for group in "${groups[@]}"; do
-        member "$group" "$parts/$group.gz"
+        todo+=("$group" "$parts/$group.gz")
         members+=("$parts/$group.gz")
     done
+    whole_stream
+    compress_all "${todo[@]}" end "$parts/end.gz"
 fi
-member end "$parts/end.gz"
 members+=("$parts/end.gz")
 cat -- "${members[@]}" >"$tmp_archive"
 catalogue_bytes=0
