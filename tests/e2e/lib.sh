@@ -15,27 +15,10 @@ export ZUV_NO_COLOR=1
 
 # As root each script runs in a private mount namespace with a tmpfs of its
 # own on /tmp, so that whatever it finds left there is its own, even while
-# other installers run on the machine. Sources and build trees below /tmp (a
-# fresh clone, say) stay visible: the directories of /tmp that hold them are
-# bound back from the old /tmp, which the shell still reaches as its working
-# directory.
+# other installers run on the machine (own_tmp.sh keeps a checkout below /tmp
+# visible).
 if [ -z "${E2E_OWN_TMP:-}" ] && [ "$(id -u)" = 0 ]; then
-  E2E_OWN_TMP=1 exec unshare -m sh -c '
-    script=$0
-    shift
-    cd /tmp && mount -t tmpfs -o mode=1777 e2e-tmp /tmp || exit 1
-    for dir in "$@"; do
-      case $dir in
-        /tmp/?*)
-          top=${dir#/tmp/}
-          top=${top%%/*}
-          if [ -d "./$top" ] && [ ! -d "/tmp/$top" ]; then
-            mkdir "/tmp/$top" && mount --no-canonicalize --bind "./$top" "/tmp/$top" || exit 1
-          fi ;;
-      esac
-    done
-    cd "$OLDPWD" 2>/dev/null || cd /
-    exec sh "$script"' "$0" "$(pwd -P)" "${E2E_DIR:-/}" "${E2E_BUILD_DIR:-/}" "${INSTALLER:-/}"
+  exec unshare -m sh "$E2E_DIR/own_tmp.sh" mode=1777 sh "$0"
 fi
 
 # The installer's own temporary directories present before this script ran.

@@ -8,7 +8,7 @@
 if [ -z "${E2E_FAULTS_INSIDE:-}" ]; then
   [ "$(id -u)" = 0 ] || { echo "needs root for a private /tmp"; exit 0; }
   exec unshare -m --propagation private env E2E_FAULTS_INSIDE=1 \
-    sh -c 'mount -t tmpfs -o size=64m tmpfs /tmp && exec sh "$0"' "$0"
+    sh "$E2E_DIR/own_tmp.sh" size=64m sh "$0"
 fi
 . "$E2E_DIR/lib.sh"
 cd /tmp

@@ -13,8 +13,9 @@ batch_start() { title; echo "Performing an unattended batch installation"; echo 
 # mounted on /tmp with OPTIONS; $work/left receives what /tmp holds afterwards.
 with_tmp() {
   options=$1; shift
-  run unshare -m sh -c 'mount -t tmpfs -o "$0" tmpfs /tmp || exit 99
-    "$@"; rc=$?; ls -A /tmp >"'"$work"'/left"; exit $rc' "$options" "$@"
+  run unshare -m sh "$E2E_DIR/own_tmp.sh" "$options" sh -c '"$@"; rc=$?
+    ls -A /tmp | { [ -n "$E2E_TMP_KEPT" ] && grep -vxF "$E2E_TMP_KEPT" || cat; } >"'"$work"'/left"
+    exit $rc' sh "$@"
 }
 expect_nothing_left() {
   [ ! -s "$work/left" ] || fail "left in /tmp:" "$(cat "$work/left")"
