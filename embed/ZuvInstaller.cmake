@@ -46,7 +46,7 @@
 include_guard(GLOBAL)
 
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
-    "Directory of make-archive.sh, payload.S and attach-config.sh")
+    "Directory of make-archive.sh, archive-groups.awk, payload.S and attach-config.sh")
 set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
     "Modification time (seconds since the epoch) of every member of installer archives")
 
@@ -128,7 +128,7 @@ function(zuv_add_installer target)
     COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
             -s "${unpacked_size}" -l "${layout}" -c "${work}/members"
             "${payload_dir}" "${archive}" "${digest}"
-    DEPENDS "${tools}/make-archive.sh" ${file_deps}
+    DEPENDS "${tools}/make-archive.sh" "${tools}/archive-groups.awk" ${file_deps}
     DEPFILE "${depfile}"
     COMMENT "Packing the archive of ${target} from ${payload_dir}"
     VERBATIM)
