@@ -218,8 +218,9 @@ if [ -f "$scratch/alone.tar.gz" ]; then
   cmp -s "$archive" "$scratch/alone.tar.gz" ||
     note "warning: make-archive.sh alone gave a different archive than the build"
   rm -f "$scratch/alone.tar.gz" "$scratch/alone.sha256"
-  # Once more with the build's member cache, as a rebuild runs it: nothing
-  # changed since (b), so every member comes from the cache.
+  # Once more with the build's member cache, as a rebuild runs it. Nothing
+  # changed since (b), but the group changed just before (b) was too new to
+  # be kept then: it is compressed again (and kept), the others are hits.
   timed cached_us bash "$repo/embed/make-archive.sh" -c "$(dirname "$archive")/members" \
     -d "$scratch/cached.d" "$payload" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
   cmp -s "$archive" "$scratch/cached.tar.gz" ||
@@ -480,7 +481,7 @@ if [ -n "$build_a_us" ]; then
   printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + pigz + sha256sum)" \
     "$(secs "$pack_us")" "$(pct "$pack_us" "$build_a_us")" "$(pct "$pack_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "  and writing the depfile (the difference)" "$(secs $((archive_us - pack_us)))"
-  printf '  %-52s %9ss  (%s %% of (b))\n' "make-archive.sh with the build's member cache, all hits" \
+  printf '  %-52s %9ss  (%s %% of (b))\n' "make-archive.sh again, with the build's member cache" \
     "$(secs "$cached_us")" "$(pct "$cached_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
   ratio=$(awk -v a="$build_b_us" -v b="$makeself_us" 'BEGIN { printf "%.3f", a / b }')
