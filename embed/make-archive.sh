@@ -103,8 +103,10 @@ tmp_sizefile="${sizefile:+$sizefile.tmp.$$}"
 tmp_layout="${layout:+$layout.tmp.$$}"
 parts="$archive.parts.tmp.$$"
 cleanup() {
-    # Members still being made, after a failure or a signal.
-    kill $(jobs -p) 2>/dev/null || true
+    # Members still being made, after a failure or a signal: each job is a
+    # process group of its own (compress_all), stopped with all its tools.
+    local job
+    for job in $(jobs -p); do kill -- "-$job" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -f -- "$tmp_archive" "$tmp_digest" ${tmp_depfile:+"$tmp_depfile"} \
         ${tmp_sizefile:+"$tmp_sizefile"} ${tmp_layout:+"$tmp_layout"}
@@ -123,9 +125,8 @@ if [ "$count" -eq 0 ]; then
 elif [ "$count" -ne 1 ]; then
     echo "$prog: warning: '$payload' has $count top-level entries; the installer unpacks exactly one" >&2
 fi
-if [ -n "$(find "$payload" -name $'*\001*' -print -quit)" ]; then
-    die "cannot pack a name that holds the byte 0x01: '$(find "$payload" -name $'*\001*' -print -quit)'"
-fi
+odd=$(find "$payload" -name $'*\001*' -print -quit)
+[ -z "$odd" ] || die "cannot pack a name that holds the byte 0x01: '$odd'"
 
 if command -v pigz >/dev/null; then
     compress=(pigz -n -9)
@@ -201,9 +202,9 @@ whole_stream() {
                     split(line, f, " "); groups++; name[groups] = f[1]; count[groups] = f[3]
                 }
             }
-            { if (match($0, /^block [0-9]+: /)) { split($0, f, /[ :]/); block[++n] = f[2]; text[n] = $0 } }
+            /^block [0-9]+: / { split($0, f, /[ :]/); block[++n] = f[2]; last = $0 }
             END {
-                if (text[n] !~ /: \*\* Block of NULs \*\*$/) exit 1
+                if (last !~ /: \*\* Block of NULs \*\*$/) exit 1
                 first = 1
                 for (g = 1; g <= groups; g++) {
                     next_first = first + count[g]
@@ -259,8 +260,11 @@ compress_all() {
             wait "${pids[0]}" || exit 1
             pids=("${pids[@]:1}")
         fi
+        # Job control gives the job a process group of its own.
+        set -m
         member "$1" "$2" &
         pids+=($!)
+        set +m
         shift 2
     done
     for pid in "${pids[@]}"; do wait "$pid" || exit 1; done

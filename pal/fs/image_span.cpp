@@ -18,16 +18,12 @@ struct Search {
   std::uintptr_t begin;
   std::size_t size;
   std::optional<int64_t> offset;
-  bool mainProgram = true;
 };
 
-// Only the first object reported is the executable itself; shared objects
-// (in a dynamically linked build) follow it.
+// The first object reported is the executable itself; returning non-zero
+// ends the walk there, before any shared object.
 int visit(dl_phdr_info* info, std::size_t, void* context) {
   auto& search = *static_cast<Search*>(context);
-  const bool first = search.mainProgram;
-  search.mainProgram = false;
-  if (!first) return 1;
   for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& segment = info->dlpi_phdr[i];
     if (segment.p_type != PT_LOAD) continue;
@@ -36,7 +32,7 @@ int visit(dl_phdr_info* info, std::size_t, void* context) {
         search.size > segment.p_filesz - (search.begin - start))
       continue;
     search.offset = static_cast<int64_t>(segment.p_offset + (search.begin - start));
-    return 1;
+    break;
   }
   return 1;
 }

@@ -2,6 +2,7 @@
 #include "pal/proc/piped_child.h"
 
 #include <errno.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -170,34 +171,42 @@ TEST(PipedChildTest, PipeToRunsAPipeline) {
 }
 
 TEST(PipedChildTest, WritingToAChildThatStoppedReadingThrowsEpipe) {
-  PipedChild head;
-  head.arguments() = {"/usr/bin/head", "-c", "1"};
-  head.start(StdinPipe | StdoutNull);
+  ScopedTempDir dir;
   const std::string data(1u << 20, 'x');
-  try {
-    head.writeStdin(data.data(), data.size());
-    FAIL() << "all written to a child that reads one byte";
-  } catch (const OsError& e) {
-    EXPECT_EQ(e.errorNumber(), EPIPE);
+  fs::File file(dir.writeFile("data", data), fs::Access::Read);
+  // Each way of feeding a child that reads one byte; communicate writes
+  // without blocking, the others block.
+  const struct {
+    const char* name;
+    bool started;  ///< the child is started before the feed, and stays present after it
+    std::function<void(PipedChild&)> feed;
+  } feeds[] = {
+      {"writeStdin", true, [&](PipedChild& c) { c.writeStdin(data.data(), data.size()); }},
+      {"writeStdinFrom", true, [&](PipedChild& c) { c.writeStdinFrom(file, 0, data.size()); }},
+      {"communicate", false, [&](PipedChild& c) { c.communicate(&data, nullptr, nullptr); }},
+  };
+  for (const auto& feed : feeds) {
+    SCOPED_TRACE(feed.name);
+    PipedChild head;
+    head.arguments() = {"/usr/bin/head", "-c", "1"};
+    if (feed.started) head.start(StdinPipe | StdoutNull);
+    try {
+      feed.feed(head);
+      FAIL() << "all written to a child that reads one byte";
+    } catch (const OsError& e) {
+      EXPECT_EQ(e.errorNumber(), EPIPE);
+    }
+    // The blocked SIGPIPE of the failed write must not wait for the mask to lift.
+    sigset_t pending;
+    ASSERT_EQ(sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+    if (feed.started) {
+      EXPECT_TRUE(head.isPresent());
+      EXPECT_TRUE(head.wait());
+    } else {
+      head.wait();
+    }
   }
-  // The blocked SIGPIPE of the failed write must not wait for the mask to lift.
-  sigset_t pending;
-  ASSERT_EQ(sigpending(&pending), 0);
-  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  EXPECT_TRUE(head.isPresent());
-  EXPECT_TRUE(head.wait());
-
-  // The same for communicate, which writes without blocking.
-  head.arguments() = {"/usr/bin/head", "-c", "1"};
-  try {
-    head.communicate(&data, nullptr, nullptr);
-    FAIL() << "all written to a child that reads one byte";
-  } catch (const OsError& e) {
-    EXPECT_EQ(e.errorNumber(), EPIPE);
-  }
-  ASSERT_EQ(sigpending(&pending), 0);
-  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  head.wait();
 }
 
 TEST(PipedChildTest, WriteStdinFromFeedsAFileRange) {
@@ -219,7 +228,7 @@ TEST(PipedChildTest, WriteStdinFromFeedsAFileRange) {
   EXPECT_EQ(last, length);
   EXPECT_TRUE(zuv::testing::readFile(dir / "copy") == data.substr(offset, length));
 
-  // A range beyond the end of the file, and a reader that stops early.
+  // A range beyond the end of the file.
   cat.start(StdinPipe | StdoutNull);
   try {
     cat.writeStdinFrom(file, data.size() - 10, 20);
@@ -228,19 +237,6 @@ TEST(PipedChildTest, WriteStdinFromFeedsAFileRange) {
     EXPECT_EQ(e.errorNumber(), EIO);
   }
   cat.wait();
-  PipedChild head;
-  head.arguments() = {"/usr/bin/head", "-c", "1"};
-  head.start(StdinPipe | StdoutNull);
-  try {
-    head.writeStdinFrom(file, 0, data.size());
-    FAIL() << "all written to a child that reads one byte";
-  } catch (const OsError& e) {
-    EXPECT_EQ(e.errorNumber(), EPIPE);
-  }
-  sigset_t pending;
-  ASSERT_EQ(sigpending(&pending), 0);
-  EXPECT_FALSE(sigismember(&pending, SIGPIPE));
-  EXPECT_TRUE(head.wait());
 }
 
 TEST(PipedChildTest, StartWhilePresentAndTermination) {
