@@ -92,6 +92,7 @@ void Child::start(CreationDisposition disposition) {
     if (!retryPath.empty() && retryPath != arguments_[0]) plan.retryPath = retryPath.c_str();
   }
   if (!workingDirectory_.empty()) plan.workingDirectory = workingDirectory_.c_str();
+  plan.workingDirectoryFd = workingDirectoryFd_;
   plan.stdinFd = stdinFd_;
   plan.stdoutFd = stdoutFd_;
   plan.stderrFd = stderrFd_;

@@ -107,6 +107,12 @@ class Child {
   /// The child's working directory; empty: the parent's.
   void setWorkingDirectory(const std::string& directory) { workingDirectory_ = directory; }
   const std::string& workingDirectory() const { return workingDirectory_; }
+  /// An open directory that the child makes its working directory with
+  /// fchdir, so that the path is not resolved again; -1: none. It takes
+  /// precedence over setWorkingDirectory(), whose path then only names it in
+  /// messages. The descriptor stays the caller's and must be open at start().
+  void setWorkingDirectoryFd(int fd) { workingDirectoryFd_ = fd; }
+  int workingDirectoryFd() const { return workingDirectoryFd_; }
   /// Entry i true: the child may run on CPU i. Empty: inherited.
   void setCpuAffinity(std::vector<bool> cpus) { cpuAffinity_ = std::move(cpus); }
   const std::vector<bool>& cpuAffinity() const { return cpuAffinity_; }
@@ -137,6 +143,7 @@ class Child {
   Shepherd::Ticket ticket_ = 0;
   std::string executable_;
   std::string workingDirectory_;
+  int workingDirectoryFd_ = -1;
   int stdoutFd_ = -1;
   int stderrFd_ = -1;
   int stdinFd_ = -1;

@@ -126,12 +126,15 @@ void execChild(const ExecPlan& plan, bool forked) noexcept {
   redirect(stdinFd, 0, "Error dup2()'ing stdin: ");
   closeOthersOnExec();
 
-  if (plan.workingDirectory != nullptr && ::chdir(plan.workingDirectory) != 0) {
+  const bool changeDir = plan.workingDirectoryFd >= 0 || plan.workingDirectory != nullptr;
+  if (changeDir && (plan.workingDirectoryFd >= 0 ? ::fchdir(plan.workingDirectoryFd)
+                                                 : ::chdir(plan.workingDirectory)) != 0) {
     const int error = errno;
     RawMessage message;
     childHeader(message, plan);
     message << "\nCannot change working directory:\n"
-            << "File system error at location: \"" << plan.workingDirectory << "\": ";
+            << "File system error at location: \""
+            << (plan.workingDirectory != nullptr ? plan.workingDirectory : "(descriptor)") << "\": ";
     message.error(error) << "\n";
     message.write();
     ::_exit(kSetupFailed);

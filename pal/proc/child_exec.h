@@ -20,6 +20,7 @@ struct ExecPlan {
   char* const* environment = nullptr;  ///< null-terminated, or null: inherit and search PATH (execvp)
   const char* retryPath = nullptr;     ///< exec this after ENOENT from execve; null: no retry
   const char* workingDirectory = nullptr;  ///< null: keep the parent's
+  int workingDirectoryFd = -1;         ///< fchdir to it (workingDirectory names it); -1: none
   int stdinFd = -1;                    ///< becomes descriptor 0; -1: inherit
   int stdoutFd = -1;                   ///< becomes descriptor 1; -1: inherit
   int stderrFd = -1;                   ///< becomes descriptor 2; -1: inherit

@@ -241,6 +241,25 @@ TEST(ChildTest, WorkingDirectory) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST(ChildTest, WorkingDirectoryDescriptorIsNotResolvedAgain) {
+  ScopedTempDir dir;
+  ASSERT_EQ(::mkdir((dir / "held").c_str(), 0700), 0);
+  const int held = ::open((dir / "held").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  // The path now names another directory; the child still lands in the held one.
+  ASSERT_EQ(::rename((dir / "held").c_str(), (dir / "moved").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir / "held").c_str(), 0700), 0);
+  PipedChild child;
+  child.arguments() = {"/bin/pwd", "-P"};
+  child.setWorkingDirectory(dir / "held");
+  child.setWorkingDirectoryFd(held);
+  const Outcome result = run(child);
+  ::close(held);
+  char resolved[4096];
+  ASSERT_NE(realpath((dir / "moved").c_str(), resolved), nullptr);
+  EXPECT_EQ(result.out, std::string(resolved) + "\n");
+}
+
 TEST(ChildTest, AffinityAndProcessGroup) {
   PipedChild child;
   child.arguments() = {"/bin/grep", "Cpus_allowed_list", "/proc/self/status"};
