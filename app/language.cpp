@@ -3,8 +3,10 @@
 
 #include <locale.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "pal/error.h"
+#include "pal/fs/catalogue_check.h"
 #include "pal/fs/fs_ops.h"
 #include "pal/fs/path.h"
 #include "pal/proc/environment.h"
@@ -44,8 +46,20 @@ void initLanguage(Language language) {
   } catch (const Exception&) {
     // Without our own path only ZUV_I18N_DIR can name the catalogues.
   }
-  setTranslationsDir(findTranslationsDir(exe));
+  adoptTranslationsDir(findTranslationsDir(exe));
   bindTextDomain(domain::kPal);
+}
+
+bool adoptTranslationsDir(const std::string& dir) {
+  setTranslationsDir("");
+  if (dir.empty() || dir.front() != '/') return false;
+  // Root reads only catalogues that the calling user could not have planted.
+  std::optional<fs::DirectoryTrust> trust;
+  if (::geteuid() == 0) trust = fs::DirectoryTrust{0, std::nullopt};
+  fs::CatalogueDirVerdict verdict = fs::examineCatalogueDir(dir, trust);
+  if (!verdict.usable) return false;
+  setTranslationsDir(dir, std::move(verdict.refusedDomains));
+  return true;
 }
 
 std::string findTranslationsDir(const std::string& exe) {

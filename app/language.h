@@ -24,6 +24,12 @@ enum class Language : unsigned {
 /// (setTranslationsDir) and binds domain "zuvpal" when there is one.
 void initLanguage(Language language);
 
+/// Makes `dir` the translations directory when its catalogues may be used:
+/// damaged catalogues are refused domain by domain, and a process running as
+/// root uses only a directory that no one but root can change (nor any
+/// directory above it). Returns false, leaving no directory set, otherwise.
+bool adoptTranslationsDir(const std::string& dir);
+
 /// ZUV_I18N_DIR when set (an empty value gives ""), else the first "<dir>/i18n"
 /// directory above the executable `exe` (the root itself is never tried), else "".
 std::string findTranslationsDir(const std::string& exe);

@@ -8,7 +8,7 @@
 
 #include "pal/errno_map.h"
 #include "pal/error.h"
-#include "pal/fs/file.h"
+#include "pal/fs/held_dir.h"
 
 namespace zuv {
 
@@ -43,22 +43,33 @@ DirectoryVerdict judgeDirectory(const struct stat& status, DirectoryUse use,
   return DirectoryVerdict::Accepted;
 }
 
-DirectoryVerdict checkChosenDirectory(const std::string& path, DirectoryUse use,
-                                      const DirectoryOwner& owner) {
-  // O_PATH needs no permission on the directory itself; with O_NOFOLLOW it
-  // opens a final link as the link, which fstat then reports.
-  int flags = O_PATH | O_CLOEXEC;
-  if (use == DirectoryUse::Temporary) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
-    if (errno == ENOENT) return DirectoryVerdict::Missing;
-    throwFsError(FsOp::Stat, path, errno);
+ChosenDirectory holdChosenDirectory(const std::string& path, DirectoryUse use, const DirectoryOwner& owner,
+                                    bool create) {
+  ChosenDirectory chosen;
+  fs::HeldDirectory held;
+  try {
+    held = fs::openHeldDirectory(path, fs::DirectoryTrust{owner.uid, owner.privateGroup}, create,
+                                 use == DirectoryUse::Unpack, false);
+  } catch (const NoSuchFileError&) {
+    return chosen;
+  } catch (const FsError& e) {
+    if (e.errorNumber() != ENOTDIR || e.location() != path) throw;
+    chosen.verdict = DirectoryVerdict::NotADirectory;
+    return chosen;
   }
-  fs::File opened;
-  opened.adoptDescriptor(fd, path);
-  struct stat status;
-  opened.stat(status);
-  return judgeDirectory(status, use, owner);
+  chosen.created = held.created;
+  if (held.finalLink) {
+    chosen.verdict = DirectoryVerdict::SymbolicLink;
+  } else if (!held.changeable.empty()) {
+    chosen.verdict = DirectoryVerdict::ChangeableAbove;
+    chosen.changeable = held.changeable;
+  } else {
+    struct stat status;
+    held.dir.stat(status);
+    chosen.verdict = judgeDirectory(status, use, owner);
+    if (chosen.verdict == DirectoryVerdict::Accepted) chosen.dir = std::move(held.dir);
+  }
+  return chosen;
 }
 
 }  // namespace zuv

@@ -85,6 +85,11 @@ TEST(ChosenDirectory, ChecksWhatIsReallyThere) {
   ASSERT_EQ(symlink(own.c_str(), (dir / "link").c_str()), 0);
   ASSERT_EQ(symlink(foreign.c_str(), (dir / "foreign-link").c_str()), 0);
   dir.writeFile("file", "");
+  // Another user's directory above: a place that account could swap.
+  const std::string shared = dir / "shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((shared + "/inner").c_str(), 0700), 0);
+  ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
   const DirectoryOwner root{0, 0};
 
   struct Case {
@@ -99,12 +104,20 @@ TEST(ChosenDirectory, ChecksWhatIsReallyThere) {
       {"foreign-link", V::SymbolicLink, V::OtherOwner},
       {"file", V::NotADirectory, V::NotADirectory},
       {"missing", V::Missing, V::Missing},
+      {"shared/inner", V::ChangeableAbove, V::ChangeableAbove},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(checkChosenDirectory(dir / c.name, DirectoryUse::Temporary, root), c.temporary) << c.name;
-    EXPECT_EQ(checkChosenDirectory(dir / c.name, DirectoryUse::Unpack, root), c.unpack) << c.name;
+    EXPECT_EQ(holdChosenDirectory(dir / c.name, DirectoryUse::Temporary, root, false).verdict, c.temporary)
+        << c.name;
+    EXPECT_EQ(holdChosenDirectory(dir / c.name, DirectoryUse::Unpack, root, false).verdict, c.unpack) << c.name;
   }
-  EXPECT_THROW(checkChosenDirectory(dir / "file/below", DirectoryUse::Unpack, root), FsError);
+  EXPECT_EQ(holdChosenDirectory(dir / "shared/inner", DirectoryUse::Unpack, root, false).changeable, shared);
+  EXPECT_THROW(holdChosenDirectory(dir / "file/below", DirectoryUse::Unpack, root, true), FsError);
+  // Made with its parents, privately, and held.
+  ChosenDirectory made = holdChosenDirectory(dir / "new/deeper", DirectoryUse::Temporary, root, true);
+  EXPECT_EQ(made.verdict, V::Accepted);
+  EXPECT_TRUE(made.created);
+  EXPECT_TRUE(made.dir.isOpen());
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 #include "installer/root_installer.h"
 #include "installer/routine_outcome.h"
 #include "pal/text_domains.h"
-#include "pal/fs/fs_ops.h"
-#include "pal/fs/path.h"
 
 namespace zuv {
 
@@ -22,10 +20,6 @@ void banner(const std::string& text) {
 }  // namespace
 
 void RootInstaller::runInstallRoutine() {
-  if (reinvoked_) {
-    packageDir = fs::currentDir();
-    packageDir = fs::stripTrailingSlashes(packageDir);
-  }
   if (!launchInstallRoutine() && exitCode() == exit_code::kSuccess) setExitCode(exit_code::kFailure);
 }
 
@@ -37,6 +31,11 @@ bool RootInstaller::launchInstallRoutine() {
   const std::vector<std::string> accounts =
       accountArguments(productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::Routine);
   arguments.insert(arguments.end(), accounts.begin(), accounts.end());
+  // The elevated run starts the routine in its own package directory.
+  if (reinvoked_) {
+    toolChild.setWorkingDirectory(packageDir);
+    toolChild.setWorkingDirectoryFd(packageDirHandle_.fd());
+  }
 
   banner("=== " + std::string(installerText("Calling installation routine")) + " ===\n\n");
   std::cout << std::flush;

@@ -3,8 +3,10 @@
 
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "installer/exit_codes.h"
+#include "installer/root_environment.h"
 #include "installer/root_installer.h"
 #include "pal/error.h"
 #include "pal/text_domains.h"
@@ -17,6 +19,9 @@ int reportError(const zuv::Exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The elevated run is started through su or sudo by whoever may: nothing of
+  // its caller's environment may steer it, from the very first step on.
+  if (argc > 0 && std::string(argv[argc - 1]) == "--reinvoked") zuv::cleanRootEnvironment();
   std::unique_ptr<zuv::RootInstaller> installer;
   try {
     installer = std::make_unique<zuv::RootInstaller>(argc, argv);

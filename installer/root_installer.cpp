@@ -111,8 +111,12 @@ void RootInstaller::stepFailed() {
 void RootInstaller::finishAborted() {
   setExitCode(exit_code::kAborted);
   pal().setQuitting();
-  // The elevated run leaves the report and the removal to the run that started it.
-  if (reinvoked_) return;
+  // The elevated run removes its own directory and leaves the report to the
+  // run that started it.
+  if (reinvoked_) {
+    if (workDirCreated && !keep_.isSet()) removeWorkDir();
+    return;
+  }
   {
     StyleScope style(warningStyle);
     std::cerr << installerText("installation was aborted") << std::endl;
@@ -129,7 +133,7 @@ void RootInstaller::runSteps() {
     return;
   }
   if (reinvoked_) {
-    runInstallRoutine();
+    runElevatedSteps();
     return;
   }
   DirStack dirs;
@@ -137,6 +141,35 @@ void RootInstaller::runSteps() {
   runFromBase();
   // Not returning to the start directory is an error of the run.
   inBase.leave();
+}
+
+void RootInstaller::runElevatedSteps() {
+  // Whoever started this run, and from wherever: it installs only what its
+  // own image carries, unpacked where no one but root can change it.
+  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256, true)) {
+    stepFailed();
+    return;
+  }
+  if (quitting()) return;
+  UnpackOptions options = unpackOptions();
+  options.unpackDir.clear();
+  options.keep = keep_.isSet();
+  if (!unpackPrivately(options, productIdentity_)) {
+    stepFailed();
+    return;
+  }
+  if (quitting()) return;
+  runInstallRoutine();
+  if (quitting()) return;
+  if (keep_.isSet()) {
+    printKept();
+    return;
+  }
+  if (!removeWorkDir()) setExitCode(exit_code::kFailure);
+}
+
+void RootInstaller::printKept() const {
+  std::cout << format(installerText("Temporary installation data will remain in '%s'"), workDir.c_str()) << "\n";
 }
 
 void RootInstaller::runFromBase() {
@@ -168,8 +201,7 @@ void RootInstaller::runFromBase() {
   // After a quit the run's own removal takes over.
   if (quitting()) return;
   if (keep_.isSet()) {
-    std::cout << format(installerText("Temporary installation data will remain in '%s'"), workDir.c_str())
-              << "\n";
+    printKept();
     return;
   }
   if (!cleanUp(verbose.isSet())) setExitCode(exit_code::kFailure);

@@ -49,6 +49,11 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   void runFromBase();
   /// The run sequence, whose steps may fail by an exception.
   void runSteps();
+  /// The elevated run: verifies and unpacks its own archive privately, runs
+  /// the install routine from there and removes it.
+  void runElevatedSteps();
+  /// "Temporary installation data will remain in ..." for workDir.
+  void printKept() const;
   /// After a quit request: reports it once and removes what the run created.
   void finishAborted();
   /// True once a quit was requested: no further step starts.

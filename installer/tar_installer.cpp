@@ -134,6 +134,7 @@ void TarInstaller::resetTool() {
   toolChild.setCpuAffinity({});
   toolChild.setNewProcessGroup(false);
   toolChild.setWorkingDirectory("");
+  toolChild.setWorkingDirectoryFd(-1);
   toolChild.setExecutable("");
 }
 

@@ -60,10 +60,16 @@ class TarInstaller : public PrivilegeApp {
   std::size_t tarSize() const { return tarSize_; }
 
  protected:
-  /// Checks the archive against the recorded digest with sha256sum.
-  bool verify(bool verbose, const unsigned char* recordedHash);
+  /// Checks the archive against the recorded digest with sha256sum; `silent`:
+  /// nothing is shown unless the check fails.
+  bool verify(bool verbose, const unsigned char* recordedHash, bool silent = false);
   /// Unpacks into a new or empty directory and writes install/zuv.info.
   bool unpack(const UnpackOptions& options, const ProductIdentity& identity);
+  /// The elevated run's unpack: silently, into a new directory of its own
+  /// (mode 0700) below the --tempdir directory when no one but root can
+  /// change it or any directory above it, else below /tmp. Refuses, with a
+  /// message that says what would help, a place that will not do.
+  bool unpackPrivately(const UnpackOptions& options, const ProductIdentity& identity);
   /// Removes workDir with rm -rf.
   bool cleanUp(bool verbose);
   /// Resets the tool child and sets its program to tar; false when tar is not on PATH.
@@ -86,6 +92,8 @@ class TarInstaller : public PrivilegeApp {
 
   std::string workDir;
   std::string packageDir;
+  /// The unpacked package directory, held once unpack() has succeeded.
+  fs::File packageDirHandle_;
   proc::PipedChild toolChild;
 
  protected:
@@ -112,8 +120,20 @@ class TarInstaller : public PrivilegeApp {
   std::optional<int> runWithCatalogues(std::atomic<bool>& secondRun);
   /// Extracts the catalogues of the archive into `dir` with tar.
   bool extractTranslations(const std::string& dir);
-  bool checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step);
+  /// Opens (or makes) the directory the user named as workDir and holds it.
+  bool holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step);
+  /// Makes a new zuv_install.XXXXXX below `parent` and holds it as workDir.
+  void makeWorkDirBelow(const std::string& parentPath, const fs::File& parent);
   bool lockWorkDir();
+  bool isEmptyWorkDir() const;
+  /// Holds the one package directory and writes its install/zuv.info.
+  bool preparePackageDir(const ProductIdentity& identity, ProgressStep& step);
+  /// Removes a work directory of our own when unpacking did not succeed.
+  struct RemoveOnFailure {
+    TarInstaller& installer;
+    bool armed;
+    ~RemoveOnFailure();
+  };
   /// A quit request was received (see ZuvPal::receivedQuit); marks the process quitting.
   bool quitReceived();
   bool extractInto(const UnpackOptions& options, const ProductIdentity& identity, ProgressStep& step);

@@ -4,6 +4,7 @@
 // into a fresh directory, runs the whole program again with ZUV_I18N_DIR
 // naming that directory, removes it and ends with the second run's code.
 #include <errno.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <iostream>
@@ -75,7 +76,11 @@ bool TarInstaller::quitReceived() {
 
 void TarInstaller::prepareTranslations() {
   std::string given;
-  if (proc::getEnv("ZUV_I18N_DIR", given)) {
+  const bool isGiven = proc::getEnv("ZUV_I18N_DIR", given);
+  // Root does not take catalogues that its caller could have planted (see
+  // adoptTranslationsDir): it extracts its own, as a first run does.
+  const bool refusedByRoot = ::geteuid() == 0 && !given.empty() && translationsDir().empty();
+  if (isGiven && !refusedByRoot) {
     bindTextDomain(domain::kInstaller, true);
     return;
   }

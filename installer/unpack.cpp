@@ -1,31 +1,30 @@
 // unpack.cpp - unpacks the archive with tar into a new or empty directory.
+//
+// The directory is opened once and held: tar is started in it through its
+// descriptor, and the package directory, its install directory and the
+// package information file are reached from there without resolving a path
+// again.
 #include <iostream>
 
 #include "app/console/progress_step.h"
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "installer/chosen_directory.h"
-#include "pal/error.h"
 #include "installer/payload.h"
 #include "installer/tar_installer.h"
-#include "pal/text_domains.h"
 #include "installer/unpack_place.h"
+#include "pal/errno_map.h"
+#include "pal/error.h"
 #include "pal/fs/dir.h"
-#include "pal/fs/file_attributes.h"
 #include "pal/fs/fs_ops.h"
-#include "pal/fs/locations.h"
+#include "pal/fs/held_dir.h"
 #include "pal/fs/path.h"
+#include "pal/text_domains.h"
 #include "product/product_identity.h"
 
 namespace zuv {
 
 namespace {
-bool isEmptyDirectory(const std::string& path) {
-  fs::Dir dir;
-  dir.open(path);
-  return !dir.next();
-}
-
 /// The refusal for a directory that others could change or that is not the user's.
 const char* refusalFor(DirectoryVerdict verdict) {
   switch (verdict) {
@@ -42,33 +41,37 @@ const char* refusalFor(DirectoryVerdict verdict) {
       return nullptr;
   }
 }
+
+/// The directory where a root run may make its own: one that only root can
+/// change, along with every directory above it.
+const fs::DirectoryTrust kRootOnly{0, std::nullopt};
 }  // namespace
 
-bool TarInstaller::checkTargetDirectory(bool verbose, DirectoryUse use, ProgressStep& step) {
+bool TarInstaller::holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step) {
   const std::string alreadyUsed = format(installerText("The given path '%s' already contains data. "
                                                        "Refusing to unpack data into non-empty directory."),
                                          workDir.c_str());
-  const DirectoryVerdict verdict = checkChosenDirectory(workDir, use, effectiveOwner());
-  if (verdict == DirectoryVerdict::Missing) {
-    if (verbose) step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
-    try {
-      fs::makeDirs(workDir, fs::FileAttributes(0700));
-    } catch (const FileExistsError&) {
-      // Made by someone else meanwhile: checked like any existing directory,
-      // and whoever locks it first unpacks into it.
-      return checkTargetDirectory(false, use, step);
-    } catch (const Exception& e) {
-      return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
-    }
-    return lockWorkDir() || step.fail(alreadyUsed, warningStyle);
+  ChosenDirectory chosen;
+  try {
+    chosen = holdChosenDirectory(workDir, use, effectiveOwner(), true);
+  } catch (const Exception& e) {
+    return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
   }
-  if (verdict == DirectoryVerdict::Accepted) {
+  if (chosen.created && options.verbose)
+    step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
+  if (chosen.verdict == DirectoryVerdict::Accepted) {
+    workDirHandle_ = std::move(chosen.dir);
     // Locked before it is found empty: another installer that is unpacking
     // into it holds the lock, though it may not have written anything yet.
-    if (lockWorkDir() && isEmptyDirectory(workDir)) return true;
+    if (lockWorkDir() && isEmptyWorkDir()) return true;
     return step.fail(alreadyUsed, warningStyle);
   }
-  if (const char* refusal = refusalFor(verdict))
+  if (chosen.verdict == DirectoryVerdict::ChangeableAbove)
+    return step.fail(format(installerText("The given path '%s' lies below '%s', which other users can change. "
+                                          "Refusing to use it for installation data."),
+                            workDir.c_str(), chosen.changeable.c_str()),
+                     warningStyle);
+  if (const char* refusal = refusalFor(chosen.verdict))
     return step.fail(format(refusal, workDir.c_str()), warningStyle);
   step.fail();
   // Intended: the working directory goes to standard output ahead of the message.
@@ -81,9 +84,21 @@ bool TarInstaller::checkTargetDirectory(bool verbose, DirectoryUse use, Progress
 }
 
 bool TarInstaller::lockWorkDir() {
-  workDirHandle_.open(workDir, fs::Access::Read);
   workDirLock_.emplace(workDirHandle_);
   return workDirLock_->tryLockExclusive();
+}
+
+bool TarInstaller::isEmptyWorkDir() const {
+  fs::Dir entries;
+  entries.open(workDirHandle_.fd(), workDir);
+  return !entries.next();
+}
+
+void TarInstaller::makeWorkDirBelow(const std::string& parentPath, const fs::File& parent) {
+  std::string name;
+  workDirHandle_ = fs::makeTempDirAt(parent, "zuv_install.", name);
+  workDir = (parentPath == "/" ? "" : parentPath) + "/" + name;
+  workDirCreated = true;
 }
 
 bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& identity) {
@@ -95,35 +110,61 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   if (!checkUnpackPlace(place, {payloadUnpackedSize(), installing, installing ? "--tempdir" : "--unpack"}))
     return false;
   workDirCreated = false;
-  if (!options.unpackDir.empty()) {
-    workDir = options.unpackDir;
-    workDir = fs::stripTrailingSlashes(workDir);
-  } else if (!options.tempDir.empty()) {
-    workDir = options.tempDir;
-    workDir = fs::stripTrailingSlashes(workDir);
-  } else {
-    workDir = "/tmp/zuv_install.";
-    fs::makeTempDir(workDir);
-    workDirCreated = true;
+  workDir = fs::stripTrailingSlashes(installing ? options.tempDir : options.unpackDir);
+  if (workDir.empty()) {
+    const DirectoryOwner owner = effectiveOwner();
+    fs::HeldDirectory tmp = fs::openHeldDirectory("/tmp", {owner.uid, owner.privateGroup}, false);
+    if (!tmp.changeable.empty()) throwFsError(FsOp::Other, tmp.changeable, EPERM);
+    makeWorkDirBelow("/tmp", tmp.dir);
+    lockWorkDir();
   }
   // A directory of our own is of no use after a failure; one the user named
   // keeps what tar wrote, for inspection.
-  struct RemoveOnFailure {
-    TarInstaller& installer;
-    bool armed;
-    ~RemoveOnFailure() {
-      if (armed && !installer.unpacked) installer.removeWorkDir();
-    }
-  } removeOnFailure{*this, workDirCreated && !options.keep};
+  RemoveOnFailure removeOnFailure{*this, workDirCreated && !options.keep};
 
   if (options.verbose)
     printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.c_str()),
                 true);
   ProgressStep step(installerText("Unpacking installation data... "));
-  const DirectoryUse use = options.unpackDir.empty() ? DirectoryUse::Temporary : DirectoryUse::Unpack;
-  if (!checkTargetDirectory(options.verbose, use, step)) return false;
+  const DirectoryUse use = installing ? DirectoryUse::Temporary : DirectoryUse::Unpack;
+  if (!workDirHandle_.isOpen() && !holdTargetDirectory(options, use, step)) return false;
   unpacked = extractInto(options, identity, step);
   return unpacked;
+}
+
+bool TarInstaller::unpackPrivately(const UnpackOptions& options, const ProductIdentity& identity) {
+  // Only below a directory that no one but root can change: whoever started
+  // this run can then neither read ahead nor rewrite what root will execute.
+  std::string parentPath = "/tmp";
+  fs::HeldDirectory parent;
+  if (!options.tempDir.empty()) {
+    try {
+      parent = fs::openHeldDirectory(fs::stripTrailingSlashes(options.tempDir), kRootOnly, false, false);
+      if (parent.changeable.empty() && !parent.finalLink) parentPath = fs::stripTrailingSlashes(options.tempDir);
+    } catch (const Exception&) {
+      // Missing or unusable: /tmp serves.
+    }
+  }
+  if (parentPath == "/tmp") parent = fs::openHeldDirectory(parentPath, kRootOnly, false);
+  if (!parent.changeable.empty() || !parent.dir.isOpen()) {
+    StyleScope style(errorStyle);
+    std::cerr << format(installerText("The directory '%s' can be changed by other users than root. Please "
+                                      "choose a directory that only root can change with %s."),
+                        (parent.changeable.empty() ? parentPath : parent.changeable).c_str(), "--tempdir")
+              << "\n";
+    return false;
+  }
+  if (!checkUnpackPlace(parentPath, {payloadUnpackedSize(), true, "--tempdir"})) return false;
+  makeWorkDirBelow(parentPath, parent.dir);
+  lockWorkDir();
+  RemoveOnFailure removeOnFailure{*this, !options.keep};
+  ProgressStep step = ProgressStep::silent(installerText("Unpacking installation data... "));
+  unpacked = extractInto(options, identity, step);
+  return unpacked;
+}
+
+TarInstaller::RemoveOnFailure::~RemoveOnFailure() {
+  if (armed && !installer.unpacked) installer.removeWorkDir();
 }
 
 bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdentity& identity,
@@ -135,6 +176,7 @@ bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdenti
     step.detail(format(installerText("using '%s' for unpacking installation data"), tool.c_str()));
 
   toolChild.setWorkingDirectory(workDir);
+  toolChild.setWorkingDirectoryFd(workDirHandle_.fd());
   toolChild.arguments().push_back("xz");
   if (quietTimestamps) toolChild.arguments().push_back("--warning=no-timestamp");
   try {
@@ -151,7 +193,7 @@ bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdenti
                             tool.c_str(), toolChild.exitInfo().exitCode()));
 
   fs::Dir entries;
-  entries.open(workDir);
+  entries.open(workDirHandle_.fd(), workDir);
   std::string entry;
   while (entries.next()) {
     if (!entry.empty())
@@ -162,21 +204,31 @@ bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdenti
     return step.fail(format(installerText("Error unpacking the contained tarball. '%s' extracted nothing into %s."),
                             tool.c_str(), workDir.c_str()));
   packageDir = workDir + "/" + entry;
-  const std::string installDir = packageDir + "/install";
-  if (!fs::exists(installDir, true)) fs::makeDirs(installDir);
-  const std::string infoFile = installDir + "/zuv.info";
-  try {
-    identity.writePackageInfo(infoFile);
-  } catch (const Exception&) {
-    // Half a file would mislead the install routine more than none.
-    try {
-      fs::unlinkPath(infoFile);
-    } catch (const Exception&) {
-      // Never created: nothing to remove.
-    }
-    throw;
-  }
+  if (!preparePackageDir(identity, step)) return false;
   step.succeed();
+  return true;
+}
+
+bool TarInstaller::preparePackageDir(const ProductIdentity& identity, ProgressStep& step) {
+  const std::string installDir = packageDir + "/install";
+  const char* notADirectory =
+      installerText("'%s' is not a directory. Refusing to use the unpacked installation data.");
+  try {
+    packageDirHandle_ = fs::openSubdirectory(workDirHandle_, fs::baseName(packageDir), workDir);
+  } catch (const FsError& e) {
+    if (e.errorNumber() != ENOTDIR) throw;
+    return step.fail(format(notADirectory, packageDir.c_str()));
+  }
+  fs::File install;
+  try {
+    install = fs::openSubdirectory(packageDirHandle_, "install", packageDir, true);
+  } catch (const FsError& e) {
+    if (e.errorNumber() != ENOTDIR) throw;
+    return step.fail(format(notADirectory, installDir.c_str()));
+  }
+  // Whatever stands at the name already (a file, a link, a FIFO) is replaced,
+  // never followed or written through.
+  fs::replaceFileAt(install, "zuv.info", identity.packageInfoText(), installDir);
   return true;
 }
 

@@ -7,12 +7,14 @@
 
 namespace zuv {
 
-bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash) {
+bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash, bool silent) {
   resetTool();
   const bool found = toolChild.setProgram("sha256sum");
   const std::string tool = toolChild.arguments()[0];
-  if (found && verbose) printDetail(format(installerText("using '%s' for checksumming"), tool.c_str()));
-  ProgressStep step(installerText("Verifying contained installation data... "));
+  if (found && verbose && !silent)
+    printDetail(format(installerText("using '%s' for checksumming"), tool.c_str()));
+  const char* label = installerText("Verifying contained installation data... ");
+  ProgressStep step = silent ? ProgressStep::silent(label) : ProgressStep(label);
   if (!found)
     return step.fail(format(installerText("Cannot verify data, because the '%s' program wasn't found on "
                                "this system"),

@@ -17,6 +17,18 @@ std::string& translations() {
   return dir;
 }
 
+std::set<std::string>& refusedDomains() {
+  static std::set<std::string> refused;
+  return refused;
+}
+
+// Escape sequences in a catalogue could rewrite what the terminal shows.
+bool hasControlCharacters(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if ((*p < 0x20 && *p != '\n' && *p != '\t') || *p == 0x7f) return true;
+  return false;
+}
+
 /// Argument number (from 1) -> the kind of value printf reads for it.
 using Conversions = std::map<int, std::string>;
 
@@ -111,7 +123,8 @@ std::optional<Conversions> conversionsOf(const char* format) {
     }
     const std::string length = readLength(p);
     if (*p == 'm' && length.empty()) {
-      ++p;  // the text of errno; reads no argument
+      ++p;  // the text of errno: reads no argument, but a numbered one names a position
+      if (position != 0 && !record(position, "m")) return std::nullopt;
       continue;
     }
     const std::string kind = *p ? valueKind(*p) : std::string();
@@ -126,10 +139,18 @@ std::optional<Conversions> conversionsOf(const char* format) {
 
 const std::string& translationsDir() { return translations(); }
 
-void setTranslationsDir(const std::string& dir) { translations() = dir; }
+void setTranslationsDir(const std::string& dir, std::set<std::string> refused) {
+  translations() = dir;
+  refusedDomains() = std::move(refused);
+}
 
 bool bindTextDomain(const char* domain, bool makeCurrent) {
   const std::string& dir = translations();
+  if (refusedDomains().count(domain)) {
+    // Below a file no catalogue is ever found: the keys are shown.
+    bindtextdomain(domain, "/dev/null");
+    return false;
+  }
   if (dir.empty() || dir.front() != '/') return false;
   bindtextdomain(domain, dir.c_str());
   if (makeCurrent && !textdomain(domain)) throwErrno();
@@ -145,6 +166,7 @@ bool sameConversions(const char* key, const char* translation) {
 const char* translated(const char* domain, const char* key) {
   const char* translation = dgettext(domain, key);
   if (translation == key) return key;
+  if (hasControlCharacters(translation)) return key;
   if (!strchr(key, '%') && !strchr(translation, '%')) return translation;
   return sameConversions(key, translation) ? translation : key;
 }

@@ -9,6 +9,7 @@
 // bindTextDomain() throws OsError when textdomain() fails; nothing else throws.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace zuv::domain {
@@ -23,18 +24,21 @@ namespace zuv {
 
 /// The directory with the message catalogues; empty when none was found.
 const std::string& translationsDir();
-/// Sets the directory that bindTextDomain() binds to.
-void setTranslationsDir(const std::string& dir);
+/// Sets the directory that bindTextDomain() binds to; the domains in
+/// `refused` have a catalogue there that must not be used.
+void setTranslationsDir(const std::string& dir, std::set<std::string> refused = {});
 
 /// Binds `domain` to translationsDir() and, with `makeCurrent`, makes it
 /// gettext's current domain. Refuses a directory that is empty or relative
-/// (gettext would then search the working directory): binds nothing and
-/// returns false. A failing textdomain() throws OsError.
+/// (gettext would then search the working directory), and a refused domain:
+/// binds it to no catalogue and returns false. A failing textdomain() throws
+/// OsError.
 bool bindTextDomain(const char* domain, bool makeCurrent = false);
 
 /// The translation of `key` in `domain`, or `key` itself when the
 /// translation's printf conversions differ from the key's (count, order,
-/// argument types) or contain %n.
+/// argument types, numbered %m included) or contain %n, or when it holds a
+/// control character other than line feed and tab.
 const char* translated(const char* domain, const char* key) __attribute__((format_arg(2)));
 
 /// Whether `translation` may stand in for `key` as a printf format.

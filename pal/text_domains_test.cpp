@@ -41,6 +41,7 @@ TEST(SameConversions, AcceptsOnlyTranslationsThatReadTheSameArguments) {
       {"%s and %d", "%2$d und %s", false},                           // mixed numbering
       {"%s", "%1$s %1$d", false},                                    // one argument, two kinds
       {"%s", "%2$s", false},
+      {"%s", "%1$s %3$m", false},                                    // a numbered %m names an argument
       {"%s", "%", false},                                            // malformed
       {"%s", "%y", false},
       {"plain", "50 % fertig", false},                               // "% f" reads a double
@@ -84,6 +85,22 @@ TEST_F(CatalogueTest, MismatchedTranslationGivesTheKeyAndTheOthersStayTranslated
   EXPECT_STREQ(auxText("'%s' failed (%d)"), "'%s' failed (%d)");
   EXPECT_STREQ(auxText("Couldn't find the '%s' program"), "Couldn't find the '%s' program");
   EXPECT_STREQ(auxText("'%1$s' failed (%2$d):"), "(%2$d) '%1$s':");
+}
+
+TEST_F(CatalogueTest, ControlCharactersAndRefusedDomainsGiveTheKey) {
+  const std::string dir = plant(
+      "msgid \"yes\"\nmsgstr \"\\033]0;owned\\007ja\"\n\n"
+      "msgid \"two\\nlines\\tand a tab\"\nmsgstr \"zwei\\nZeilen\\tund ein Tab\"\n");
+  ASSERT_NE(::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  setTranslationsDir(dir);
+  ASSERT_TRUE(bindTextDomain(domain::kAux));
+  EXPECT_STREQ(auxText("yes"), "yes");
+  EXPECT_STREQ(auxText("two\nlines\tand a tab"), "zwei\nZeilen\tund ein Tab");
+
+  // A domain refused for its catalogue is unbound, also after an earlier binding.
+  setTranslationsDir(dir, {domain::kAux});
+  EXPECT_FALSE(bindTextDomain(domain::kAux));
+  EXPECT_STREQ(auxText("two\nlines\tand a tab"), "two\nlines\tand a tab");
 }
 
 TEST_F(CatalogueTest, NoDomainIsBoundToAnEmptyOrRelativeDirectory) {

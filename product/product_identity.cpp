@@ -85,7 +85,10 @@ void ProductIdentity::printIdentity(std::ostream& out) const {
   }
 }
 
-void ProductIdentity::writePackageInfo(const std::string& path) const {
+namespace {
+InfoFile packageInfo(const ProductIdentity& identity) {
+  const ProductKind kind = identity.kind;
+  const BuildInfo& build = identity.build;
   InfoFile info;
   info.set("product", codeName(kind));
   if (!build.targetArch.empty()) {
@@ -101,7 +104,12 @@ void ProductIdentity::writePackageInfo(const std::string& path) const {
     // An unset date has no moment; mktime would turn it into a made-up one in 1899.
     if (build.isDateSet()) info.set("build_date", std::to_string(build.dateSeconds()));
   }
-  info.writeFile(path);
+  return info;
 }
+}  // namespace
+
+void ProductIdentity::writePackageInfo(const std::string& path) const { packageInfo(*this).writeFile(path); }
+
+std::string ProductIdentity::packageInfoText() const { return packageInfo(*this).text(); }
 
 }  // namespace zuv

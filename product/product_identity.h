@@ -32,6 +32,8 @@ class ProductIdentity {
   /// Writes the package information file for the install routine to `path`;
   /// throws FsError with the path and errno when it cannot be written.
   void writePackageInfo(const std::string& path) const;
+  /// The text of the package information file.
+  std::string packageInfoText() const;
 
   ProductKind kind = kNoProduct;
   BuildInfo build;

@@ -21,8 +21,18 @@ ProgressStep::ProgressStep(const std::string& label, std::optional<bool> showPro
     meter_.emplace(ProgressMeter::Clock::now());
 }
 
+ProgressStep::ProgressStep(Silent, const std::string& label) : heldLabel_(label) {}
+
+ProgressStep ProgressStep::silent(const std::string& label) { return ProgressStep(Silent{}, label); }
+
+void ProgressStep::showLabel() {
+  if (!heldLabel_) return;
+  std::cout << *heldLabel_;
+  heldLabel_.reset();
+}
+
 ProgressStep::~ProgressStep() {
-  if (!open_) return;
+  if (!open_ || heldLabel_) return;
   try {
     eraseProgress();
     printFailed(false, false);
@@ -44,6 +54,7 @@ void ProgressStep::eraseProgress() const {
 void ProgressStep::succeed() {
   if (!open_) return;
   open_ = false;
+  if (heldLabel_) return;
   eraseProgress();
   printSucceeded(false, false);
 }
@@ -51,6 +62,7 @@ void ProgressStep::succeed() {
 bool ProgressStep::fail() {
   if (!open_) return false;
   open_ = false;
+  showLabel();
   eraseProgress();
   printFailed(false, false);
   return false;
@@ -63,6 +75,10 @@ bool ProgressStep::fail(const std::string& message, const StyleScope& style) {
 }
 
 bool ProgressStep::abandon(const std::string& message, const StyleScope& style) {
+  if (open_ && heldLabel_) {
+    showLabel();
+    std::cout << "\n";
+  }
   open_ = false;
   eraseProgress();
   report(message, style);
@@ -70,6 +86,7 @@ bool ProgressStep::abandon(const std::string& message, const StyleScope& style) 
 }
 
 void ProgressStep::detail(const std::string& text) const {
+  if (heldLabel_) return;
   eraseProgress();
   printDetail(text, true);
 }

@@ -32,6 +32,9 @@ class ProgressStep {
   /// Prints `label` on standard output and flushes. `showProgress`: whether
   /// progress() shows anything; by default when standard output is a terminal.
   explicit ProgressStep(const std::string& label, std::optional<bool> showProgress = std::nullopt);
+  /// A step that shows nothing unless it fails: then the label, the failure
+  /// word and the message appear as for a shown step. Details are dropped.
+  static ProgressStep silent(const std::string& label);
   ProgressStep(const ProgressStep&) = delete;
   ProgressStep& operator=(const ProgressStep&) = delete;
   /// Ends a line that is still open with the failure word.
@@ -60,7 +63,13 @@ class ProgressStep {
   /// Takes a shown figure back before anything else is written.
   void eraseProgress() const;
 
+  struct Silent {};
+  ProgressStep(Silent, const std::string& label);
+  /// Prints the label that a silent step kept back, before its failure.
+  void showLabel();
+
   bool open_ = true;
+  std::optional<std::string> heldLabel_;  ///< a silent step's label, not yet shown
   mutable std::optional<ProgressMeter> meter_;
 };
 

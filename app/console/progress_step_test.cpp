@@ -58,6 +58,31 @@ TEST(ProgressStepTest, EndsTheLineOnEveryWayOut) {
   }
 }
 
+TEST(ProgressStepTest, SilentStepShowsItselfOnlyWhenItFails) {
+  struct Case {
+    const char* name;
+    std::function<void(ProgressStep&)> body;
+    const char* expectedOut;
+    const char* expectedErr;
+  };
+  const Case cases[] = {
+      {"success", [](ProgressStep& s) { s.detail("using tar"); s.succeed(); }, "", ""},
+      {"failure", [](ProgressStep& s) { s.fail("broken"); }, "Step... failed\n", "broken\n"},
+      {"abandoned", [](ProgressStep& s) { s.abandon("mismatch"); }, "Step... \n", "mismatch\n"},
+      {"left without a word", [](ProgressStep&) {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureStandardStreams capture(false, false);
+    {
+      ProgressStep step = ProgressStep::silent("Step... ");
+      c.body(step);
+    }
+    EXPECT_EQ(capture.out(), c.expectedOut);
+    EXPECT_EQ(capture.err(), c.expectedErr);
+  }
+}
+
 TEST(ProgressStepTest, ExceptionEndsTheLineBeforeTheReport) {
   CaptureStandardStreams capture(false, false);
   try {

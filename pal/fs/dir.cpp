@@ -55,6 +55,20 @@ void Dir::open(const std::string& path) {
   fd_ = fd;
 }
 
+void Dir::open(int dirFd, const std::string& path) {
+  close();
+  const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd == -1) throwFsError(FsOp::OpenDir, path, errno);
+  DIR* stream = ::fdopendir(fd);
+  if (!stream) {
+    const int error = errno;
+    ::close(fd);
+    throwFsError(FsOp::OpenDir, path, error);
+  }
+  adopt(stream);
+  fd_ = fd;
+}
+
 bool Dir::next() {
   if (!stream_) throw UsageError(palText("No directory is open"));
   for (;;) {

@@ -24,6 +24,10 @@ class Dir {
 
   /// Closes any open stream and opens `path` (links followed).
   void open(const std::string& path);
+  /// Closes any open stream and opens the directory that `dirFd` refers to,
+  /// through a descriptor of its own (`dirFd` stays the caller's); `path`
+  /// names it in errors.
+  void open(int dirFd, const std::string& path);
   /// Advances to the next entry other than "." and ".."; false at the end.
   bool next();
   /// The current entry's name; empty before the first next() and after the end.

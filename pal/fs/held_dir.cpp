@@ -89,7 +89,7 @@ bool othersCanChange(const struct stat& status, const DirectoryTrust& trust) {
 }
 
 HeldDirectory openHeldDirectory(const std::string& path, const DirectoryTrust& trust, bool create,
-                                bool followFinalLink) {
+                                bool followFinalLink, bool checkFinal) {
   if (path.empty() || path.front() != '/') throw UsageError("openHeldDirectory: not an absolute path: " + path);
   HeldDirectory result;
   std::deque<std::string> rest = componentsOf(path);
@@ -143,7 +143,7 @@ HeldDirectory openHeldDirectory(const std::string& path, const DirectoryTrust& t
       continue;
     }
     if (!S_ISDIR(status.st_mode)) throwFsError(FsOp::Other, next, ENOTDIR);
-    if (refuseChangeable(entry, next)) return result;
+    if ((checkFinal || !rest.empty()) && refuseChangeable(entry, next)) return result;
     current = std::move(entry);
     where = next;
   }

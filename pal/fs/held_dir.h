@@ -47,12 +47,13 @@ struct HeldDirectory {
   bool created = false;     ///< the last component was made by this call
 };
 
-/// Opens the directory `path` (absolute), checking `path` itself and every
-/// directory above it with othersCanChange. With `create`, missing components
-/// are made with mode 0700. Without `followFinalLink` a last component that
-/// is a symbolic link is refused (finalLink) rather than followed.
+/// Opens the directory `path` (absolute), checking every directory above it
+/// and, with `checkFinal`, `path` itself with othersCanChange. With `create`,
+/// missing components are made with mode 0700. Without `followFinalLink` a
+/// last component that is a symbolic link is refused (finalLink) rather than
+/// followed.
 HeldDirectory openHeldDirectory(const std::string& path, const DirectoryTrust& trust, bool create,
-                                bool followFinalLink = true);
+                                bool followFinalLink = true, bool checkFinal = true);
 
 /// Makes a new directory below `parent` named `prefix` + six random characters
 /// with mode 0700 and opens it (O_NOFOLLOW); `name` receives the name.

@@ -67,18 +67,25 @@ head -n 4 "$out" >"$scratch/head"
 title | diff -u - "$scratch/head" >/dev/null || fail "the first run's title is missing"
 expect_stdout_has "This is an installation package for:"
 
-begin "-- --reinvoked as last arguments selects the elevated run"
+begin "-- --reinvoked as last arguments selects the elevated run, which runs only what it carries"
 pkg=$scratch/package
 mkdir -p "$pkg/install"
-printf '#!/bin/sh\npwd >"%s"\nprintf "%%s\\n" "$@" >>"%s"\n' "$scratch/record" "$scratch/record" \
-  >"$pkg/install/coreinstall"
+printf '#!/bin/sh\ntouch "%s"\n' "$scratch/planted-ran" >"$pkg/install/coreinstall"
 chmod +x "$pkg/install/coreinstall"
 cd "$pkg"
-run "$INSTALLER" -b --dir /opt/x -- --reinvoked
+run E2E_ROUTINE="record $scratch/record" "$E2E_ROUTINE_INSTALLER" -b --dir /opt/x -- --reinvoked
 cd /
 expect_rc 0
 printf 'Performing an unattended batch installation\n=== Calling installation routine ===\n\n\n=== Exited installation routine ===\n\n' | expect_stdout
-printf '%s\n--batch\n--dir\n/opt/x\n' "$pkg" | diff -u - "$scratch/record" >/dev/null ||
+[ ! -e "$scratch/planted-ran" ] || fail "the routine in the working directory was run"
+workdir=$(head -n 1 "$scratch/record")
+case $workdir in
+  /tmp/zuv_install.??????/zuvinst) ;;
+  *) fail "the routine did not run in a private directory of its own: $workdir" ;;
+esac
+sed -n '2,4p' "$scratch/record" >"$scratch/args"
+printf -- '--batch\n--dir\n/opt/x\n' | diff -u - "$scratch/args" >/dev/null ||
   fail "elevated run called the routine wrongly:" "$(cat "$scratch/record")"
+[ ! -e "${workdir%/zuvinst}" ] || fail "the elevated run left ${workdir%/zuvinst}"
 
 finish

@@ -1,5 +1,5 @@
 # An unprivileged user installs: the installer re-runs itself through sudo or
-# su in the package directory. First with stand-ins for sudo and su that record
+# su, and that run installs from a package directory of its own. First with stand-ins for sudo and su that record
 # how they were called and run the command as the calling user, then through
 # the real sudo with a throw-away account and a rule in /etc/sudoers.d.
 . "$E2E_DIR/lib.sh"
@@ -21,6 +21,9 @@ mkdir "$home" && chown nobody "$home"
 record=$scratch/record
 touch "$record" && chmod 666 "$record"
 
+# private_package: the elevated run's package directory as PACKAGE.
+private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
+
 # as_nobody VAR=value... -- SWITCHES...: runs the installer as user nobody
 # with the stand-ins first in PATH, the variables set and the switches added.
 as_nobody() {
@@ -33,7 +36,7 @@ as_nobody() {
   rc=$?
 }
 
-begin "sudo re-runs the installer, which calls the routine in the package directory"
+begin "sudo re-runs the installer, which calls the routine in a package directory of its own"
 : >"$log"
 as_nobody E2E_ROUTINE="record_$record" --
 expect_rc 0
@@ -43,9 +46,8 @@ expect_stdout_has "=== Exited installation routine ==="
 expect_stdout_has "Cleaning up temporary files... succeeded"
 printf 'sudo -p Please enter your credentials\npassword for %%p@%%H:  -E %s -b --tempdir %s/work -- --reinvoked\n' \
   "$installer" "$home" | diff -u - "$log" >/dev/null || fail "sudo was called as:" "$(cat -A "$log")"
-head -n 2 "$record" >"$scratch/seen"
-printf '%s/work/zuvinst\n--batch\n' "$home" | diff -u - "$scratch/seen" >/dev/null ||
-  fail "routine ran as:" "$(cat "$record")"
+head -n 2 "$record" | private_package >"$scratch/seen"
+printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
 [ -e "$home/work" ] && fail "work directory left behind"
 
 begin "su gets one command string, each argument quoted; the elevated run's code is passed on"
@@ -64,8 +66,8 @@ weird="$home/a b'c\"d;touch $marker;\$(touch $marker)\`touch $marker\`*?[a]~
 line two"
 as_nobody E2E_ROUTINE="record_$record" -- --su --dir "$weird" --relaxed
 expect_rc 0
-head -n 6 "$record" >"$scratch/seen"
-printf '%s/work/zuvinst\n--batch\n--relaxed\n--dir\n%s\n' "$home" "$weird" | diff -u - "$scratch/seen" ||
+head -n 6 "$record" | private_package >"$scratch/seen"
+printf 'PACKAGE\n--batch\n--relaxed\n--dir\n%s\n' "$weird" | diff -u - "$scratch/seen" ||
   fail "routine ran as:" "$(cat "$record")"
 [ -e "$marker" ] && fail "the shell ran a command from an argument"
 
@@ -100,7 +102,7 @@ expect_rc 0
 expect_stdout_has "The 'sudo' utility will now be called"
 expect_stdout_has "Cleaning up temporary files... succeeded"
 [ "$(stat -c %u "$record" 2>/dev/null)" = 0 ] || fail "the routine did not run as root"
-head -n 4 "$record" | sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|' >"$scratch/seen"
+head -n 4 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n--dir\n%s/rel/x\n' "$account_home" | diff -u - "$scratch/seen" ||
   fail "routine ran as:" "$(cat "$record")"
 [ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
@@ -121,16 +123,13 @@ signal KILL|2|\nError running the installer (code=2)\n
 signal INT|3|
 EOF
 
-begin "real sudo: the first run cleans up as the user, who cannot remove what root made"
+begin "real sudo: what the routine makes stays in root's own directory, which goes"
 as_account E2E_ROUTINE=plant "$installer" -b
-expect_rc 2
+expect_rc 0
 expect_stdout_has "=== Exited installation routine ==="
-expect_stdout_has "Cleaning up temporary files... failed"
-expect_stderr_has "Permission denied"
-expect_stderr_has "failed with '1'"
-for left in $(account_leftovers); do
-  case $left in /tmp/zuv_install.*) rm -rf "$left" ;; *) fail "left in /tmp: $left" ;; esac
-done
+expect_stdout_has "Cleaning up temporary files... succeeded"
+: | expect_stderr
+[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
 
 begin "real sudo: a rule that does not let the environment be kept"
 allow_sudo NOSETENV:

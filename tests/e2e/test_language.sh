@@ -80,7 +80,7 @@ begin "a platform error report in German"
 run $in_german "$INSTALLER" --noverify --unpack /etc/passwd/x
 expect_rc 2
 { title; echo "Entpacke Installationsdaten... fehlgeschlagen"; } | expect_stdout
-printf 'Ein Fehler ist aufgetreten:\nDateisystemfehler bei: "/etc/passwd/x": Ist kein Verzeichnis (20)\n\n' |
+printf 'Fehler beim Anlegen des temporären Verzeichnisses:\nDateisystemfehler bei: "/etc/passwd": Ist kein Verzeichnis (20)\n' |
   expect_stderr
 
 # The distribution question, in German, on a terminal.

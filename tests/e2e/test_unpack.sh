@@ -35,11 +35,11 @@ expect_rc 2
 { title; echo "${unpacking}failed"; echo /tmp; } | expect_stdout
 echo "The given path '$scratch/file' is already existing but not a directory" | expect_stderr
 
-begin "an error raised inside the step ends its line before the report"
+begin "a place below a file ends the step's line before the report"
 run ZUV_I18N_DIR= "$INSTALLER" --noverify --tempdir "$scratch/file/below"
 expect_rc 2
 { title; echo "${unpacking}failed"; } | expect_stdout
-printf 'Error occured:\nFile system error at location: "%s": Not a directory (20)\n\n' "$scratch/file/below" | expect_stderr
+printf 'Error creating the temporary directory:\nFile system error at location: "%s": Not a directory (20)\n' "$scratch/file" | expect_stderr
 
 begin "two top-level entries fail after tar and stay"
 run ZUV_I18N_DIR= "$E2E_TWO_INSTALLER" --noverify --unpack "$scratch/two"
