@@ -158,6 +158,31 @@ run 1 "" --batch --dir "$tmp/broken-target3"
 expect_output "package information file"
 [ ! -e "$tmp/broken-target3" ] || fail "a broken package was installed"
 
+# Ownership: the package as unpacked by a user, installed by root, gives
+# root's files with the package's modes; a directory that was there keeps
+# its owner and mode, and a link at a file's place is replaced, not followed.
+if [ "$(id -u)" -eq 0 ]; then
+    new_package owned
+    chown -R 4242:4242 "$package"
+    owned=$tmp/owned-target
+    mkdir -p "$owned/sbin" && chmod 0750 "$owned/sbin"
+    mkdir -p "$owned/bin"
+    echo precious >"$tmp/victim"
+    ln -s "$tmp/victim" "$owned/bin/kvr-status"
+    run 0 "" --batch --dir "$owned"
+    foreign=$(find "$owned" ! -user 0 -o ! -group 0)
+    [ -z "$foreign" ] || fail "installed files not root's: $foreign"
+    [ "$(mode "$owned/sbin")" = 750 ] || fail "an existing directory's mode was changed to $(mode "$owned/sbin")"
+    [ "$(mode "$owned/sbin/kvr-sensord")" = 755 ] || fail "kvr-sensord has mode $(mode "$owned/sbin/kvr-sensord")"
+    [ "$(cat "$tmp/victim")" = precious ] || fail "a file was written through a link at its target"
+    [ -f "$owned/bin/kvr-status" ] && [ ! -L "$owned/bin/kvr-status" ] || fail "the link at the target stayed"
+fi
+
+# --check-compatible says what an installation would meet: no directory can
+# be made below /proc, whatever the permissions say to root.
+run 1 "" --check-compatible --dir /proc/zuv-check/kvr
+expect_output "cannot create"
+
 # Accounts and daemons.
 new_package accounts
 run 0 "" --batch --user root --group root --desktop-user root --start-daemons --keep-running \
