@@ -189,10 +189,11 @@ throwaway_account() {
   chmod 755 "$scratch" && mkdir "$account_home" && chown "$account:" "$account_home"
 }
 
-# allow_sudo TAGS: lets the account run anything as root through sudo without
-# a password, with the tags given (SETENV: or NOSETENV:).
+# allow_sudo TAGS [COMMANDS]: lets the account run COMMANDS (default: anything)
+# as root through sudo without a password, with the tags given (SETENV: or
+# NOSETENV:).
 allow_sudo() {
-  printf '%s ALL=(root) NOPASSWD:%s ALL\n' "$account" "$1" >"$scratch/sudo-rule"
+  printf '%s ALL=(root) NOPASSWD:%s %s\n' "$account" "$1" "${2:-ALL}" >"$scratch/sudo-rule"
   install -m 440 "$scratch/sudo-rule" "$sudo_rule"
 }
 
