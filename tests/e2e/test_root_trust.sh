@@ -41,13 +41,33 @@ head -n 2 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
 [ -z "$(leftovers)" ] || fail "left in /tmp:" "$(leftovers)"
 
+begin "--keep: each run names the directory it leaves, root's private one included"
+as_account E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --keep
+expect_rc 0
+grep "^Temporary installation data will remain in '/tmp/zuv_install\.[A-Za-z0-9]\{6\}'$" "$out" |
+  sed "s/.*'\(.*\)'/\1/" >"$scratch/kept"
+[ "$(wc -l <"$scratch/kept")" = 2 ] || fail "kept directories named:" "$(cat "$out")"
+[ "$(xargs stat -c %U:%a <"$scratch/kept" | sort | tr '\n' ' ')" = "root:700 $account:700 " ] ||
+  fail "kept:" "$(xargs stat -c '%n %U %a' <"$scratch/kept")"
+xargs rm -rf <"$scratch/kept"
+
+begin "the elevated run refuses a place it could not start the routine from"
+# A --tempdir that only root can change is the elevated run's place.
+mkdir -m 700 "$scratch/noexec"
+run unshare -m sh -c 'mount -t tmpfs -o noexec tmpfs "$0" && exec "$@"' "$scratch/noexec" \
+  env ZUV_I18N_DIR= E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --tempdir "$scratch/noexec" -- --reinvoked
+expect_rc 2
+expect_stderr_has "The file system of '$scratch/noexec' is mounted with the option 'noexec'"
+expect_stdout_lacks "=== Calling installation routine ==="
+
 begin "the caller rewrites its own tree while the elevated run installs"
 # The first run's tree belongs to the account: a loop of the account's
-# rewrites every routine it can reach there, as fast as it can.
+# rewrites every routine it can reach there, as fast as it can (in place, so
+# that the first run's own clean-up is not disturbed).
 runuser -u "$account" -- sh -c "
   while :; do
     for r in /tmp/zuv_install.*/zuvinst/install/coreinstall; do
-      [ -w \"\$r\" ] && printf '#!/bin/sh\nid >%s/planted-\$\$\n' >\"\$r\" 2>/dev/null
+      printf '#!/bin/sh\nid >$marks/planted-loop\n' | dd of=\"\$r\" conv=nocreat 2>/dev/null
     done
   done" >/dev/null 2>&1 &
 loop=$!
