@@ -18,12 +18,17 @@ bool TarInstaller::cleanUp(bool verbose) {
   const std::string tool = toolChild.arguments()[0];
   if (verbose) step.detail(format(installerText("using '%s' for deleting"), tool.c_str()));
   if (workDir.empty()) return step.fail(installerText("Refusing to delete empty path"));
-  toolChild.arguments().insert(toolChild.arguments().end(), {"-rf", "--", workDir});
-  toolChild.start(0);
-  if (!toolChild.wait())
+  // A directory the user named stays (it may be a mount point); what the run
+  // put into it goes.
+  toolChild.arguments().insert(toolChild.arguments().end(), {"-rf", "--", runDataPath()});
+  startTool(0);
+  if (!toolChild.wait()) {
+    // A quit stopped rm: the run's own removal reports what became of the data.
+    if (quitting()) return step.fail();
     return step.fail(format(installerText("Calling '%s' failed with '%d'"), tool.c_str(),
                             toolChild.exitInfo().exitCode()),
                      warningStyle);
+  }
   step.succeed();
   return true;
 }

@@ -1,8 +1,6 @@
 // dir_stack.cpp - push and pop of working directories.
 #include "installer/dir_stack.h"
 
-#include <iostream>
-
 #include "pal/error.h"
 #include "pal/fs/fs_ops.h"
 
@@ -29,8 +27,9 @@ DirStackLevel::~DirStackLevel() {
   if (left_) return;
   try {
     stack_.pop();
-  } catch (const Exception& e) {
-    std::cerr << "Cannot return to the start directory:\n" << e.what() << std::endl;
+  } catch (const Exception&) {
+    // The directory may have gone or be closed to this user (a run started
+    // from root's home through su): nothing of the run depends on it.
   }
 }
 

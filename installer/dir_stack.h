@@ -22,7 +22,7 @@ class DirStack {
 
 /// One level of a DirStack for a scope. leave() pops it and throws the error
 /// of the directory change; a scope left without leave() (by an exception)
-/// pops it in the destructor, which reports a failure on standard error.
+/// pops it in the destructor, which swallows a failure.
 class DirStackLevel {
  public:
   DirStackLevel(DirStack& stack, const std::string& dir) : stack_(stack) { stack_.push(dir); }

@@ -117,12 +117,21 @@ void RootInstaller::finishAborted() {
     if (workDirCreated && !keep_.isSet()) removeWorkDir();
     return;
   }
-  {
-    StyleScope style(warningStyle);
+  const bool ownsWorkDir = unpacked ? !unpack_.isSet() : workDirCreated || namedDirCreated;
+  const bool removes = !workDir.empty() && ownsWorkDir && !keep_.isSet();
+  StyleScope style(warningStyle);
+  if (!installed_) {
     std::cerr << installerText("installation was aborted") << std::endl;
+    if (removes) removeQuietly(runDataPath());
+    return;
   }
-  const bool ownsWorkDir = unpacked ? !unpack_.isSet() : workDirCreated;
-  if (!workDir.empty() && ownsWorkDir && !keep_.isSet()) removeWorkDir();
+  // The product is in place; only the clean-up was cut short.
+  std::cerr << installerText("The product was installed, but the clean-up was interrupted.") << std::endl;
+  if (removes && removeQuietly(runDataPath()))
+    std::cerr << installerText("The temporary installation data was removed.") << std::endl;
+  else
+    std::cerr << format(installerText("Temporary installation data will remain in '%s'"), runDataPath().c_str())
+              << std::endl;
 }
 
 void RootInstaller::runSteps() {
@@ -139,8 +148,8 @@ void RootInstaller::runSteps() {
   DirStack dirs;
   DirStackLevel inBase(dirs, kDirStackBase);
   runFromBase();
-  // Not returning to the start directory is an error of the run.
-  inBase.leave();
+  // The level returns to the start directory when it goes. That is a courtesy
+  // to nobody in particular: the run's outcome stands when it fails.
 }
 
 void RootInstaller::runElevatedSteps() {
@@ -200,6 +209,7 @@ void RootInstaller::runFromBase() {
     runInstallRoutine();
   // After a quit the run's own removal takes over.
   if (quitting()) return;
+  installed_ = exitCode() == exit_code::kSuccess;
   if (keep_.isSet()) {
     printKept();
     return;

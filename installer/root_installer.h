@@ -56,8 +56,6 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   void printKept() const;
   /// After a quit request: reports it once and removes what the run created.
   void finishAborted();
-  /// True once a quit was requested: no further step starts.
-  bool quitting() { return pal().isQuitting() || pal().receivedQuit() != 0; }
   /// Records a failed step: exit code 2, unless a quit request set its own.
   void stepFailed();
   bool setup();
@@ -82,6 +80,8 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   static constexpr const char* kDirStackBase = "/tmp";
 
   bool reinvoked_ = false;
+  /// The install routine (or the elevated run) succeeded; a later quit only cuts the clean-up short.
+  bool installed_ = false;
   std::unique_ptr<Elf, ElfDeleter> elfHandle_;
   Accounts accounts_;
   Attachment attachment_;

@@ -129,6 +129,10 @@ bool TarInstaller::removeQuietly(const std::string& directory) {
 
 bool TarInstaller::removeWorkDir() { return removeQuietly(workDir); }
 
+const std::string& TarInstaller::runDataPath() const {
+  return workDirCreated || namedDirCreated || packageDir.empty() ? workDir : packageDir;
+}
+
 void TarInstaller::resetTool() {
   toolChild.arguments().clear();
   toolChild.setCpuAffinity({});

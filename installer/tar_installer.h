@@ -79,9 +79,14 @@ class TarInstaller : public PrivilegeApp {
   /// RuntimeError "installation was aborted". A quit request cannot fall
   /// between the test and the start, so the quit handler sees the new child.
   void startTool(unsigned flags);
+  /// True once a quit was requested: no further step starts.
+  bool quitting() { return pal().isQuitting() || pal().receivedQuit() != 0; }
   /// Removes workDir and its contents in this process; false (reported on
   /// standard error) when that fails.
   bool removeWorkDir();
+  /// What removing the run's data removes: workDir when the run made it,
+  /// else (a directory the user named, which stays) the package directory.
+  const std::string& runDataPath() const;
 
   /// Standard input for questions; a quit request interrupts it.
   InterruptibleInput input;
@@ -89,6 +94,8 @@ class TarInstaller : public PrivilegeApp {
   bool unpacked = false;
   /// True when unpack() made workDir itself (not named by the user).
   bool workDirCreated = false;
+  /// True when the directory the user named did not exist and unpack() made it.
+  bool namedDirCreated = false;
 
   std::string workDir;
   std::string packageDir;

@@ -57,6 +57,7 @@ bool TarInstaller::holdTargetDirectory(const UnpackOptions& options, DirectoryUs
   } catch (const Exception& e) {
     return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
   }
+  namedDirCreated = chosen.created;
   if (chosen.created && options.verbose)
     step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
   if (chosen.verdict == DirectoryVerdict::Accepted) {

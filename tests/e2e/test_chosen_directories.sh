@@ -63,6 +63,35 @@ install_into "$dir"
 expect_rc 0
 expect_stdout_has "=== Exited installation routine ==="
 expect_stdout_has "Cleaning up temporary files... succeeded"
+[ -d "$dir" ] && [ -z "$(ls -A "$dir")" ] || fail "the named directory was not left empty"
+
+begin "--tempdir: a mount point stays mounted and empty after the install"
+# Below root-owned directories only: root refuses anything else.
+mount_point=$scratch/mounted
+mkdir -m 700 "$mount_point"
+if mount -t tmpfs -o mode=0700 zuv-e2e "$mount_point" 2>/dev/null; then
+  run E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$mount_point"
+  expect_rc 0
+  expect_stdout_has "Cleaning up temporary files... succeeded"
+  : | expect_stderr
+  mountpoint -q "$mount_point" || fail "no longer mounted"
+  [ -z "$(ls -A "$mount_point")" ] || fail "left in the mount point:" "$(ls -A "$mount_point")"
+  umount "$mount_point"
+else
+  echo "# no tmpfs mount here; the mount point case is left out"
+fi
+
+begin "a start directory the user cannot enter again does not fail the run"
+closed=$(empty_dir closed root: 0700)
+for args in "-b" "--unpack $account_home/unpacked"; do
+  # shellcheck disable=SC2086
+  (cd "$closed" && runuser -u "$account" -- env ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" \
+    "$installer" $args </dev/null >"$out" 2>"$err")
+  rc=$?
+  expect_rc 0
+  : | expect_stderr
+done
+[ -f "$account_home/unpacked/zuvinst/install/zuv.info" ] || fail "--unpack left nothing"
 
 begin "--tempdir: a relative value that looks like an option lies below /tmp and is made 0700"
 name=-zuv-e2e-$$

@@ -163,6 +163,20 @@ expect_no_leftovers
 
 # --- Nothing left behind, nothing mixed ---------------------------------------
 
+begin "SIGTERM while cleaning up after a completed install says so"
+announcing_stand_in rm '-rf*'
+start_installer E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" -b
+announced
+kill -TERM "$installer"
+finish_installer
+expect_rc 143
+expect_stdout_has "=== Exited installation routine ==="
+printf 'The product was installed, but the clean-up was interrupted.\nThe temporary installation data was removed.\n' |
+  expect_stderr
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
 begin "failed unpack removes the directory it made, unless --keep"
 stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
 exec "$real_tar" "$@"'
