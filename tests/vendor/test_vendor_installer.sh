@@ -30,7 +30,7 @@ mkdir -m 700 "$GNUPGHOME"
 trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$scratch"' EXIT
 gpg --batch --quiet --passphrase '' --quick-gen-key 'ACME Release <release@acme.example>' ed25519 sign never 2>/dev/null ||
   skip "gpg cannot make a key here"
-key=$(gpg --batch --with-colons --list-keys release@acme.example | awk -F: '/^fpr/ { print $10; exit }')
+key=$(gpg --batch --with-colons --list-keys release@acme.example 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }')
 
 begin "one command builds and signs the installer"
 run sh "$make_installer" -j2 --build-dir "$build" "$payload" "$installer" "$@" \
@@ -130,7 +130,7 @@ expect_stdout_has "Size of attached configuration: 19 bytes"
 # The section's offset in the file: readelf -S -W "[Nr] Name Type Address Off Size".
 section=$(readelf -S -W "$installer" | sed -n 's/^ *\[ *[0-9]*\] \(.*\)$/\1/p' | awk '$1 == "zuv" { print $4 }')
 [ -n "$section" ] || fail "no section zuv"
-flipped_rejected "$installer" $((16#$section + 3)) || fail "gpgv accepts a changed configuration"
+flipped_rejected "$installer" $(($(printf "%d" "0x$section") + 3)) || fail "gpgv accepts a changed configuration"
 # The build's own installer stays as it was built, without the configuration.
 cmp -s "$build/$output_name" "$installer" && fail "the attachment went into the build's installer"
 cp "$build/$output_name" "$out_dir/$output_name.plain"
