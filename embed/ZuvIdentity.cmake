@@ -122,15 +122,24 @@ endfunction()
 # generated zuv::thisBuild() of these settings (see zuv_resolve_identity).
 function(zuv_identity_source target)
   zuv_resolve_identity(id ${ARGN})
-  set(ZUV_ID_TARGET "${target}")
   foreach(key IN LISTS ZUV_IDENTITY_KEYS)
     # The values become C string literals.
     string(REPLACE "\\" "\\\\" value "${id_${key}}")
     string(REPLACE "\"" "\\\"" value "${value}")
     set(ZUV_ID_${key} "${value}")
   endforeach()
-  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}.identity/build_identity.cpp")
-  configure_file("${ZUV_IDENTITY_DIR}/build_identity.cpp.in" "${source}" @ONLY)
+  # Named by its values, not by its target: the path of the source is part
+  # of the debug information, and equal identities give equal programs.
+  file(READ "${ZUV_IDENTITY_DIR}/build_identity.cpp.in" template)
+  string(CONFIGURE "${template}" content @ONLY)
+  string(SHA256 hash "${content}")
+  string(SUBSTRING "${hash}" 0 16 hash)
+  set(source "${CMAKE_BINARY_DIR}/zuv-identity/${hash}/build_identity.cpp")
+  # Written once: an unchanged file compiles no more.
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "${content}")
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ZUV_IDENTITY_DIR}/build_identity.cpp.in")
   target_sources(${target} PRIVATE "${source}")
   target_include_directories(${target} PRIVATE "${ZUV_SOURCE_ROOT}")
 endfunction()
