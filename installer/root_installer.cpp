@@ -48,7 +48,7 @@ RootInstaller::RootInstaller(int argc, char** argv)
       noverify_(makeSwitch("", "noverify",
                            "Skip verification (useful if no 'sha256sum' tool is present).")),
       routineArguments_(installerText("Arguments after '--' are passed on to the install routine "
-                                      "unchanged, after the switches above.")),
+                                      "unchanged, after the installer's own switches.")),
       productIdentity_(thisBuild().codeName) {
   // Questions and child-process errors speak through "zuvaux".
   bindTextDomain(domain::kAux);

@@ -37,7 +37,7 @@ done <<'LIST'
 -h, --help|Displays usage information and exits.
 --version|Displays version information and exits.
 --, --ignore_rest|Ignores the rest of the labeled arguments following this flag.
--- <argument> ...|Arguments after '--' are passed on to the install routine unchanged, after the switches above.
+-- <argument> ...|Arguments after '--' are passed on to the install routine unchanged, after the installer's own switches.
 LIST
 for absent in --user --group --desktop-user; do
   grep -qF -- "$absent" "$flat" && fail "--help offers $absent, which kvr has no use for"
