@@ -2,7 +2,12 @@
 #
 #   include(<repo>/embed/ZuvInstaller.cmake)
 #   zuv_add_installer(<target> PAYLOAD_DIR <dir> [OUTPUT_DIR <dir>]
-#                     [MAIN <object-library>] [DEPENDS <targets-or-files>...])
+#                     [MAIN <object-library>] [DEPENDS <targets-or-files>...]
+#                     [PRODUCT_CODE <code>] [OEM_VARIANT <variant>]
+#                     [VERSION <version>] [BUILD_LABEL <label>]
+#                     [BUILD_REVISION <revision>] [COMMIT_ID <id>]
+#                     [BUILD_DATE <seconds>] [SUPPORT_ADDRESS <e-mail>]
+#                     [OUTPUT_NAME <file name>])
 #
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
 # tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes and
@@ -15,6 +20,12 @@
 # compiled once, so every further installer costs one archive and one link.
 #
 # OUTPUT_DIR    where the executable goes (default: the current binary dir).
+# OUTPUT_NAME   its file name (default: <target>; an empty name gives
+#               <product code>-installer).
+# PRODUCT_CODE ... SUPPORT_ADDRESS
+#               the identity the installer carries and shows (--info,
+#               --version, title, support hint, zuv.info); each defaults to
+#               its top-level setting ZUV_<NAME> (ZuvIdentity.cmake).
 # DEPENDS       targets that produce the payload directory (ordering) and
 #               files whose change must repack it, for generated payloads.
 #
@@ -45,10 +56,13 @@
 
 include_guard(GLOBAL)
 
+include("${CMAKE_CURRENT_LIST_DIR}/ZuvIdentity.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/ZuvSigning.cmake")
+
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
     "Directory of make-archive.sh, archive-groups.awk, payload.S and attach-config.sh")
-set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
-    "Modification time (seconds since the epoch) of every member of installer archives")
+set(ZUV_ARCHIVE_MTIME "" CACHE STRING
+    "Modification time (seconds since the epoch) of every member of installer archives; empty: the installer's build date")
 
 # zuv_link_static(<target>): link the executable fully statically (C library,
 # C++ runtime, libgcc) unless this is a sanitizer build, whose runtimes are
@@ -73,7 +87,7 @@ function(zuv_split_debug target)
 endfunction()
 
 function(zuv_add_installer target)
-  cmake_parse_arguments(PARSE_ARGV 1 Z "" "PAYLOAD_DIR;OUTPUT_DIR;MAIN" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 Z "" "PAYLOAD_DIR;OUTPUT_DIR;MAIN;${ZUV_IDENTITY_KEYS}" "DEPENDS")
   if(Z_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zuv_add_installer(${target}): unknown arguments: ${Z_UNPARSED_ARGUMENTS}")
   endif()
@@ -82,6 +96,21 @@ function(zuv_add_installer target)
   endif()
   if(NOT Z_MAIN)
     set(Z_MAIN zuv_installer_main)
+  endif()
+  # The identity arguments as given, an empty one included.
+  set(identity "")
+  foreach(key IN LISTS ZUV_IDENTITY_KEYS)
+    if(key IN_LIST Z_KEYWORDS_MISSING_VALUES OR DEFINED Z_${key})
+      list(APPEND identity ${key} "${Z_${key}}")
+    endif()
+  endforeach()
+  if(NOT "OUTPUT_NAME" IN_LIST Z_KEYWORDS_MISSING_VALUES AND NOT DEFINED Z_OUTPUT_NAME)
+    list(APPEND identity OUTPUT_NAME "${target}")
+  endif()
+  zuv_resolve_identity(id ${identity})
+  set(archive_mtime "${ZUV_ARCHIVE_MTIME}")
+  if(archive_mtime STREQUAL "")
+    set(archive_mtime "${id_BUILD_DATE}")
   endif()
   if(NOT Z_OUTPUT_DIR)
     set(Z_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -125,7 +154,7 @@ function(zuv_add_installer target)
   set(tools "${ZUV_INSTALLER_TOOLS_DIR}")
   add_custom_command(
     OUTPUT "${archive}" "${digest}" "${unpacked_size}" "${layout}"
-    COMMAND bash "${tools}/make-archive.sh" -t "${ZUV_ARCHIVE_MTIME}" -d "${depfile}"
+    COMMAND bash "${tools}/make-archive.sh" -t "${archive_mtime}" -d "${depfile}"
             -s "${unpacked_size}" -l "${layout}" -c "${work}/members"
             "${payload_dir}" "${archive}" "${digest}"
     DEPENDS "${tools}/make-archive.sh" "${tools}/archive-groups.awk" ${file_deps}
@@ -146,7 +175,9 @@ function(zuv_add_installer target)
 
   add_executable(${target} "${object}")
   target_link_libraries(${target} PRIVATE ${Z_MAIN})
+  zuv_identity_source(${target} ${identity})
   set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME "${id_OUTPUT_NAME}"
     LINKER_LANGUAGE CXX
     RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
     ZUV_ARCHIVE "${archive}"
@@ -154,6 +185,7 @@ function(zuv_add_installer target)
     ZUV_ARCHIVE_UNPACKED_SIZE "${unpacked_size}")
   zuv_link_static(${target})
   zuv_split_debug(${target})
+  zuv_sign_installer(${target})
   # The segments keep the default 4 KiB alignment. Aligning them to 2 MiB
   # (-z max-page-size=0x200000) costs up to 2 MiB of padding per segment in
   # the file and, measured with a 130 MB archive, changed neither the page
