@@ -39,7 +39,7 @@ class Scanner {
           // Unterminated: libconfig would drop it without a word where the
           // text may end, so it is judged as an error at its start.
           if (misplaced.kind == ConfigHazard::Kind::None && pos_ == text_.size()) {
-            misplaced = {ConfigHazard::Kind::BadString, startLine, start, 0};
+            misplaced = {ConfigHazard::Kind::BadString, startLine, start, 0, true};
           }
           break;
         }

@@ -33,6 +33,8 @@ struct ConfigHazard {
   int line = 0;
   std::size_t offset = 0;
   int newlines = 0;
+  /// Of a bad string: the text ends before it is closed.
+  bool unterminated = false;
 };
 
 /// The first include or NUL byte of `text`, else its first bad string, else
