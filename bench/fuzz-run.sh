@@ -1,5 +1,6 @@
 #!/bin/sh
-# fuzz-run.sh [SECONDS] - fuzzes every parser for SECONDS each (default 60).
+# fuzz-run.sh [SECONDS [HARNESS...]] - fuzzes every parser (or the harnesses
+# named) for SECONDS each (default 60).
 #
 # Builds the harnesses of fuzz/ with clang, libFuzzer and AddressSanitizer
 # with UndefinedBehaviorSanitizer in build-fuzz/ (ZUV_FUZZ_BUILD overrides),
@@ -11,7 +12,9 @@
 # New inputs that reached new code are kept in <build>/fuzz-out/<name>/corpus/.
 set -eu
 seconds=${1:-60}
+[ $# -gt 0 ] && shift
 cd "$(dirname "$0")/.."
+harnesses=${*:-$(ls fuzz/corpus)}
 build=${ZUV_FUZZ_BUILD:-build-fuzz}
 jobs=${ZUV_FUZZ_JOBS:-2}
 
@@ -23,8 +26,8 @@ cmake --build "$build" -j"$jobs" --target fuzz_harnesses >/dev/null
 out=$build/fuzz-out
 total_findings=0
 printf '%-16s %12s %9s %9s\n' harness runs exec/s findings
-for seeds in fuzz/corpus/*/; do
-  name=$(basename "$seeds")
+for name in $harnesses; do
+  seeds=fuzz/corpus/$name
   work=$out/$name
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/findings"

@@ -14,17 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZUV_FUZZ_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZUV_FUZZ_LEAK_CHECK 1
-#endif
-#endif
-#ifdef ZUV_FUZZ_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace zuv::fuzz {
@@ -52,18 +41,5 @@ class FixtureRoot {
   /// Removes `relative` below it (a file, or a directory with all it holds).
   static void remove(const std::string& relative);
 };
-
-/// Runs `work` with leak detection off: for a reference library that leaks
-/// on some inputs by itself, so that only leaks of our own code are findings.
-template <typename Work>
-void withoutLeakCheck(Work&& work) {
-#ifdef ZUV_FUZZ_LEAK_CHECK
-  __lsan_disable();
-#endif
-  work();
-#ifdef ZUV_FUZZ_LEAK_CHECK
-  __lsan_enable();
-#endif
-}
 
 }  // namespace zuv::fuzz

@@ -4,7 +4,6 @@
 // Input: the file's content. The reader must never let libconfig follow an
 // include, leak, or judge a text otherwise than libconfig alone does (apart
 // from what it refuses on purpose: includes, NUL bytes, unterminated strings).
-// Every string the guard calls misplaced must be one that libconfig refuses.
 #include <libconfig.h++>
 
 #include "fuzz/fuzz_support.h"
@@ -17,21 +16,17 @@ namespace {
 
 using zuv::fuzz::check;
 
-/// "<line> - <text>" of libconfig's verdict on `text` alone; empty when it
-/// reads it. Leaks of libconfig's own are no findings here.
+/// "<line> - <text>" of libconfig's verdict on `text` alone; empty when it reads it.
 std::string libconfigVerdict(const std::string& text) {
-  std::string verdict;
-  zuv::fuzz::withoutLeakCheck([&] {
-    libconfig::Config document;
-    try {
-      document.readString(text);
-    } catch (const libconfig::ParseException& e) {
-      // readString has no file: a file name means it followed an include.
-      if (e.getFile()) check(false, std::string("libconfig read the file ") + e.getFile());
-      verdict = std::to_string(e.getLine()) + " - " + (e.getError() ? e.getError() : "");
-    }
-  });
-  return verdict;
+  libconfig::Config document;
+  try {
+    document.readString(text);
+  } catch (const libconfig::ParseException& e) {
+    // readString has no file: a file name means it followed an include.
+    if (e.getFile()) check(false, std::string("libconfig read the file ") + e.getFile());
+    return std::to_string(e.getLine()) + " - " + (e.getError() ? e.getError() : "");
+  }
+  return "";
 }
 
 /// The same from our reader, which names the path in front.
@@ -69,12 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(!ours.empty(), "an include or NUL byte was read");
     return 0;
   }
-  const std::string theirs = libconfigVerdict(text);
   if (hazard.kind == zuv::ConfigHazard::Kind::BadString && hazard.unterminated) {
     // Refused on purpose where libconfig drops it, and reported at its start.
     check(!ours.empty(), "an unterminated string was read");
     return 0;
   }
+  // libconfig would leak a misplaced string: it is given a number in its
+  // place instead, which the grammar takes wherever it takes a string that
+  // does not continue another. So where the guard is wrong, libconfig reads
+  // on, and the verdicts differ (or what it reads later leaks).
+  std::string reference = text;
+  if (hazard.kind == zuv::ConfigHazard::Kind::BadString)
+    reference = text.substr(0, hazard.offset) + std::string(static_cast<std::size_t>(hazard.newlines), '\n') +
+                " 0 " + text.substr(hazard.end);
+  const std::string theirs = libconfigVerdict(reference);
   check(ours == theirs, "verdicts differ: ours '" + ours + "', libconfig's '" + theirs + "'");
   return 0;
 }

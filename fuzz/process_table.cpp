@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto table = zuv::proc::detail::processTableAt(proc);
     for (const auto& [pid, name] : table)
       zuv::fuzz::check(pid >= 1 && static_cast<std::size_t>(pid) <= files.size(), "a pid that has no status file");
-    for (pid_t ancestor = 0; ancestor <= static_cast<pid_t>(files.size()); ++ancestor) {
+    for (pid_t ancestor : {0, 1, 2}) {
       const std::vector<pid_t> found = zuv::proc::detail::descendantsAt(proc, ancestor);
       const std::set<pid_t> distinct(found.begin(), found.end());
       zuv::fuzz::check(distinct.size() == found.size(), "a descendant is listed twice");

@@ -41,7 +41,9 @@ void checkSubstitute(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   static const char kIndentChars[] = {' ', '\t', '>', '\0'};
-  static const char kLineBreaks[] = {'\n', '\r', ';', '\0'};
+  // Apart from the indent characters: a line break among the indent would
+  // make the lines of the result ambiguous.
+  static const char kLineBreaks[] = {'\n', '\r', ';', '|'};
   static const char* const kBreakChars[] = {"- ", " ", "", "-\t ,", "\n"};
   const unsigned width = data[0];
   const unsigned indentCount = data[1] % 16;

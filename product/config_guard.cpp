@@ -44,7 +44,7 @@ class Scanner {
           break;
         }
         if (misplaced.kind == ConfigHazard::Kind::None && !stringAllowed()) {
-          misplaced = {ConfigHazard::Kind::BadString, line_, start, line_ - startLine};
+          misplaced = {ConfigHazard::Kind::BadString, line_, start, line_ - startLine, false, pos_};
         }
         previous_ = Previous::String;
       } else {

@@ -35,6 +35,8 @@ struct ConfigHazard {
   int newlines = 0;
   /// Of a bad string: the text ends before it is closed.
   bool unterminated = false;
+  /// Of a closed bad string: the offset just past its closing quote.
+  std::size_t end = 0;
 };
 
 /// The first include or NUL byte of `text`, else its first bad string, else
