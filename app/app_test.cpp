@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,7 +91,14 @@ class RecordingHandler : public IQuitHandler {
     ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     throw RuntimeError("zuv boom");
   }
-  if (role == "quit-handler" || role == "hang-up" || role == "quit-after-broken-pipe") {
+  if (role == "quit-handler" || role == "hang-up" || role == "quit-key" || role == "quit-after-broken-pipe") {
+    if (role == "quit-key") {
+      // Core files allowed: ending by SIGQUIT must still write none.
+      struct rlimit limit {};
+      getrlimit(RLIMIT_CORE, &limit);
+      limit.rlim_cur = limit.rlim_max;
+      setrlimit(RLIMIT_CORE, &limit);
+    }
     ZuvPal pal(true, false, Language::FromEnvironment, nullptr);
     RecordingHandler handler;
     pal.registerQuitHandler(&handler);
@@ -99,7 +107,8 @@ class RecordingHandler : public IQuitHandler {
       int ends[2];
       if (pipe(ends) != 0 || close(ends[0]) != 0 || write(ends[1], "x", 1) != -1) _exit(43);
     }
-    kill(getpid(), role == "hang-up" ? SIGHUP : SIGTERM);  // blocked here: only the signal thread takes it
+    const int quit = role == "hang-up" ? SIGHUP : role == "quit-key" ? SIGQUIT : SIGTERM;
+    kill(getpid(), quit);  // blocked here: only the signal thread takes it
     while (!handler.requested) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::cout << "handled " << pal.quitSignal << std::endl;
     pal.unregisterQuitHandler(&handler);
@@ -166,11 +175,12 @@ TEST(AppFrame, EveryQuitSignalEndsTheProcessByItselfNotBySigpipe) {
     const char* out;
     int signal;
   };
-  for (const Case& c : {Case{"hang-up", "handled 1\n", SIGHUP},
+  for (const Case& c : {Case{"hang-up", "handled 1\n", SIGHUP}, Case{"quit-key", "handled 3\n", SIGQUIT},
                         Case{"quit-after-broken-pipe", "handled 15\n", SIGTERM}}) {
     ChildResult result = runRole(c.role);
     EXPECT_EQ(result.out, c.out) << c.role;
     EXPECT_TRUE(endedBy(result.status, c.signal)) << c.role << " status " << result.status;
+    EXPECT_FALSE(WIFSIGNALED(result.status) && WCOREDUMP(result.status)) << c.role << " dumped core";
   }
 }
 

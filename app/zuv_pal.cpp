@@ -17,6 +17,7 @@
 #include "pal/error.h"
 #include "pal/fs/dev_null.h"
 #include "pal/proc/shepherd.h"
+#include "pal/signal/core_dump.h"
 #include "pal/signal/pending.h"
 #include "pal/signal/startup_mask.h"
 
@@ -25,8 +26,9 @@ namespace zuv {
 namespace {
 ZuvPal* current = nullptr;
 
-/// The signals that ask the process to quit: Ctrl-C, kill, and the terminal going away.
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
+/// The signals that ask the process to quit: Ctrl-C, Ctrl-\\, kill, and the
+/// terminal going away.
+constexpr int kQuitSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
 sigset_t blockPlatformSignals(bool quitHandling) {
   sigset_t mask;
@@ -168,6 +170,8 @@ void ZuvPal::resendQuitSignal() {
   // request, would otherwise be delivered first and replace the signal that
   // the parent is to see.
   signal::discardPending(platformSignals_);
+  // SIGQUIT's default action dumps core; ending by it here is no crash.
+  signal::preventCoreDump();
   // Unblocked here first: the kernel then hands the signal to this thread at
   // once, before the signal thread could take it as another quit request.
   pthread_sigmask(SIG_SETMASK, &signal::startupMask(), nullptr);

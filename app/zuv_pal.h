@@ -3,10 +3,10 @@
 // One ZuvPal exists per process. Its construction blocks the signals that only
 // the signal thread may receive, starts that thread (unless deferred), opens
 // the /dev/null handles, sets up language and translations, clocks, console
-// colours and the terminate handler. Quit requests (SIGINT, SIGTERM, SIGHUP)
-// reach the registered IQuitHandlers on the signal thread; one that comes
-// while no handler is registered waits for the next registration, and the
-// process then ends by its signal in any case. Construction throws OsError
+// colours and the terminate handler. Quit requests (SIGINT, SIGQUIT, SIGTERM,
+// SIGHUP) reach the registered IQuitHandlers on the signal thread; one that
+// comes while no handler is registered waits for the next registration, and
+// the process then ends by its signal in any case, without a core file. Construction throws OsError
 // when the signal mask or a mutex cannot be set up.
 #pragma once
 
@@ -26,7 +26,7 @@ namespace zuv {
 class ZuvPal;
 class AppBase;
 
-/// Signal listener that turns SIGINT/SIGTERM/SIGHUP into ZuvPal::dispatchQuit.
+/// Signal listener that turns SIGINT/SIGQUIT/SIGTERM/SIGHUP into ZuvPal::dispatchQuit.
 class QuitSignal : public signal::Handler::INotify {
  public:
   explicit QuitSignal(ZuvPal& pal) : pal_(pal) {}

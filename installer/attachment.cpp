@@ -1,11 +1,10 @@
 // attachment.cpp - finds the configuration attached as ELF section "zuv".
 #include <fcntl.h>
-#include <gelf.h>
 #include <libelf.h>
-#include <string.h>
 
 #include <iostream>
 
+#include "installer/elf_section.h"
 #include "installer/root_installer.h"
 #include "pal/text_domains.h"
 #include "pal/fs/file.h"
@@ -30,28 +29,21 @@ void RootInstaller::findAttachment() {
     complain("Cannot open my own ELF executable.");
     return;
   }
-  std::size_t names = 0;
-  if (elf_getshdrstrndx(elfHandle_.get(), &names) != 0) {
-    complain("Error getting string table index.");
-    return;
-  }
-  for (Elf_Scn* section = elf_nextscn(elfHandle_.get(), nullptr); section;
-       section = elf_nextscn(elfHandle_.get(), section)) {
-    GElf_Shdr header;
-    if (!gelf_getshdr(section, &header)) {
+  const SectionLookup found = findSection(elfHandle_.get(), kSectionName);
+  // The last section of that name wins.
+  if (found.data) attachment_ = {found.data, found.size};
+  switch (found.failure) {
+    case SectionLookup::Failure::StringTableIndex:
+      complain("Error getting string table index.");
+      break;
+    case SectionLookup::Failure::SectionHeader:
       complain("Cannot get section header.");
-      return;
-    }
-    const char* name = elf_strptr(elfHandle_.get(), names, header.sh_name);
-    if (!name) {
+      break;
+    case SectionLookup::Failure::SectionName:
       complain("Cannot get section name.");
-      return;
-    }
-    if (strcmp(name, kSectionName) != 0) continue;
-    // The last section of that name wins.
-    if (Elf_Data* data = elf_getdata(section, nullptr)) {
-      attachment_ = {data->d_buf, data->d_size};
-    }
+      break;
+    case SectionLookup::Failure::None:
+      break;
   }
 }
 

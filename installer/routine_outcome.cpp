@@ -22,7 +22,8 @@ RoutineOutcome routineOutcome(const proc::ExitInfo& info, bool quitRequested) {
     return {failedWith(code), code, true};
   }
   if (info.signalled()) {
-    if (info.signal() == SIGINT || quitRequested)
+    // The terminal sends Ctrl-C and Ctrl-\ to the routine as well.
+    if (info.signal() == SIGINT || info.signal() == SIGQUIT || quitRequested)
       return {installerText("The installation was aborted"), exit_code::kAborted, false};
     const char* description = strsignal(info.signal());
     return {format(installerText("The installation program crashed unexpectedly (%s)"),

@@ -22,6 +22,7 @@ TEST(RoutineOutcomeTest, ForEachWayTheRoutineEnds) {
       {"exit 4 is passed on", 0x0400, "The installation failed with code 4", 4, true},
       {"exec failed", 0x7d00, "The installation failed with code 125", 125, true},
       {"Ctrl-C", SIGINT, "The installation was aborted", 3, false},
+      {"Ctrl-\\ with core", 0x80 | SIGQUIT, "The installation was aborted", 3, false},
       {"SIGKILL", SIGKILL, "The installation program crashed unexpectedly (Killed)", std::nullopt,
        true},
       {"SIGSEGV with core", 0x80 | SIGSEGV,

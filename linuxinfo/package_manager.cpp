@@ -9,10 +9,7 @@
 
 namespace zuv {
 
-namespace {
-
-// The lines of `output`; a final line feed ends the last line and starts no new one.
-PackageList parsePackageLines(const std::string& output) {
+PackageList detail::parsePackageLines(const std::string& output) {
   PackageList packages;
   std::string::size_type start = 0;
   while (start < output.size()) {
@@ -26,8 +23,6 @@ PackageList parsePackageLines(const std::string& output) {
   }
   return packages;
 }
-
-}  // namespace
 
 std::ostream& operator<<(std::ostream& out, const PackageEntry& entry) {
   return out << entry.name << ' ' << entry.version;
@@ -44,7 +39,7 @@ PackageList PackageManager::queryPackages(const std::string& program,
   // while we still wait for its output cannot block.
   const bool succeeded = tool.communicate(nullptr, &output, &errors);
   // A malformed line says more than the exit status, so it is reported first.
-  PackageList packages = parsePackageLines(output);
+  PackageList packages = detail::parsePackageLines(output);
   if (!succeeded) {
     const std::string message = "Unable to call '" + program + "'";
     const std::string reason = trimWhiteSpace(errors);

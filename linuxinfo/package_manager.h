@@ -68,6 +68,13 @@ class EmergePackageManager : public PackageManager {
   PackageList installedPackages() const override;
 };
 
+namespace detail {
+/// The packages of a tool's output, one "name version" line each; a final
+/// line feed ends the last line and starts no new one. RuntimeError "Invalid
+/// package list line <line>" for any other line.
+PackageList parsePackageLines(const std::string& output);
+}  // namespace detail
+
 /// The package manager of `distribution`; null for Linux Mint and for an
 /// unrecognised distribution.
 std::unique_ptr<PackageManager> packageManagerFor(Distribution distribution);

@@ -7,15 +7,16 @@
 namespace zuv {
 
 namespace {
-std::string configText(const std::string& name, const libconfig::ParseException& error) {
-  const char* file = error.getFile();
-  const char* text = error.getError();
-  return tuxinfoText("Config Error: ") + name + ": " + (file ? file : "") + ":" +
-         std::to_string(error.getLine()) + " - " + (text ? text : "");
+std::string configText(const std::string& name, const std::string& file, int line, const std::string& text) {
+  return tuxinfoText("Config Error: ") + name + ": " + file + ":" + std::to_string(line) + " - " + text;
 }
 }  // namespace
 
 ConfigError::ConfigError(const std::string& name, const libconfig::ParseException& error)
-    : Exception(configText(name, error)) {}
+    : ConfigError(name, error.getFile() ? error.getFile() : "", error.getLine(),
+                  error.getError() ? error.getError() : "") {}
+
+ConfigError::ConfigError(const std::string& name, const std::string& file, int line, const std::string& text)
+    : Exception(configText(name, file, line, text)) {}
 
 }  // namespace zuv

@@ -73,6 +73,9 @@ class RuntimeError : public Exception {
 class ConfigError : public Exception {
  public:
   ConfigError(const std::string& name, const libconfig::ParseException& error);
+  /// The same text for an error found before libconfig read the text: `file`
+  /// and `line` locate it, `text` says what it is.
+  ConfigError(const std::string& name, const std::string& file, int line, const std::string& text);
   ZUV_EXCEPTION_BODY(ConfigError)
 };
 

@@ -23,8 +23,9 @@ namespace {
 constexpr size_t kUserBuffer = 2048;
 constexpr size_t kGroupBuffer = 128;
 
-constexpr const char* kPasswdFile = "/etc/passwd";
-constexpr const char* kGroupFile = "/etc/group";
+/// The account files below `root` ("/" for the system's own).
+std::string passwdFile(const std::string& root) { return root + "etc/passwd"; }
+std::string groupFile(const std::string& root) { return root + "etc/group"; }
 
 // The installer is linked statically, and a static C library can only use
 // the name service modules built into it; any other one named in
@@ -49,8 +50,8 @@ void useLocalAccountsOnly() {
 // /etc/group). A file that cannot be opened throws FsError, a failing read
 // OsError.
 template <typename Entry, typename Next, typename Matches, typename Use>
-bool lookupEntry(const char* path, size_t size, Next next, Matches matches, Use use) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "re"), &std::fclose);
+bool lookupEntry(const std::string& path, size_t size, Next next, Matches matches, Use use) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), &std::fclose);
   if (!file) {
     if (errno == ENOENT) return false;
     throwFsError(FsOp::Open, path, errno);
@@ -84,12 +85,12 @@ void takeUser(UserInfo& user, const passwd& entry, bool takeName, bool takeGid) 
 // The primary group's name. A user whose gid has no group entry is still a
 // valid user, so a missing group leaves the name empty instead of failing the
 // user lookup; database failures still throw.
-void completeGroupName(UserInfo& user) {
+void completeGroupName(UserInfo& user, const std::string& root) {
   user.groupName.clear();
   if (user.gid == -1) return;
   const gid_t gid = static_cast<gid_t>(user.gid);
   lookupEntry<group>(
-      kGroupFile, kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; },
+      groupFile(root), kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; },
       [&](const group& g) { user.groupName = g.gr_name ? g.gr_name : ""; });
 }
 
@@ -114,21 +115,29 @@ GroupInfo::GroupInfo(gid_t gid) { lookupGroup(*this, gid); }
 GroupInfo::GroupInfo(const std::string& name) { lookupGroup(*this, name); }
 
 void lookupUser(UserInfo& user, const std::string& name, bool takeGid) {
+  detail::lookupUserAt("/", user, name, takeGid);
+}
+
+void lookupUser(UserInfo& user, uid_t uid, bool takeGid) {
+  detail::lookupUserAt("/", user, uid, takeGid);
+}
+
+void detail::lookupUserAt(const std::string& root, UserInfo& user, const std::string& name, bool takeGid) {
   bool found = lookupEntry<passwd>(
-      kPasswdFile, kUserBuffer, fgetpwent_r,
+      passwdFile(root), kUserBuffer, fgetpwent_r,
       [&](const passwd& p) { return p.pw_name && name == p.pw_name; },
       [&](const passwd& p) { takeUser(user, p, false, takeGid); });
   if (!found) throwNoSuchUser();
   user.name = name;
-  completeGroupName(user);
+  completeGroupName(user, root);
 }
 
-void lookupUser(UserInfo& user, uid_t uid, bool takeGid) {
+void detail::lookupUserAt(const std::string& root, UserInfo& user, uid_t uid, bool takeGid) {
   bool found = lookupEntry<passwd>(
-      kPasswdFile, kUserBuffer, fgetpwent_r, [&](const passwd& p) { return p.pw_uid == uid; },
+      passwdFile(root), kUserBuffer, fgetpwent_r, [&](const passwd& p) { return p.pw_uid == uid; },
       [&](const passwd& p) { takeUser(user, p, true, takeGid); });
   if (!found) throwNoSuchUser();
-  completeGroupName(user);
+  completeGroupName(user, root);
 }
 
 UserInfo realUser() { return processUser(getuid(), getgid()); }
@@ -146,7 +155,9 @@ const std::string& loginName() {
   return name;
 }
 
-void lookupGroup(GroupInfo& record) {
+void lookupGroup(GroupInfo& record) { detail::lookupGroupAt("/", record); }
+
+void detail::lookupGroupAt(const std::string& root, GroupInfo& record) {
   auto take = [&](const group& g) {
     record.name = g.gr_name ? g.gr_name : "";
     record.gid = static_cast<int32_t>(g.gr_gid);
@@ -157,12 +168,12 @@ void lookupGroup(GroupInfo& record) {
   if (!record.name.empty()) {
     std::string name = record.name;
     found = lookupEntry<group>(
-        kGroupFile, kGroupBuffer, fgetgrent_r,
+        groupFile(root), kGroupBuffer, fgetgrent_r,
         [&](const group& g) { return g.gr_name && name == g.gr_name; }, take);
   } else {
     gid_t gid = static_cast<gid_t>(record.gid);
     found = lookupEntry<group>(
-        kGroupFile, kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; }, take);
+        groupFile(root), kGroupBuffer, fgetgrent_r, [&](const group& g) { return g.gr_gid == gid; }, take);
   }
   if (!found) throw RuntimeError(palText("no matching group"));
 }

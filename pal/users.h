@@ -70,6 +70,14 @@ bool userExists(const std::string& name);
 /// Whether the group database has an entry for `name`; any failure of the lookup counts as none.
 bool groupExists(const std::string& name);
 
+namespace detail {
+/// The lookups above with the account files below `root` (ending in '/';
+/// "/" for the system's own).
+void lookupUserAt(const std::string& root, UserInfo& user, const std::string& name, bool takeGid);
+void lookupUserAt(const std::string& root, UserInfo& user, uid_t uid, bool takeGid);
+void lookupGroupAt(const std::string& root, GroupInfo& group);
+}  // namespace detail
+
 /// "User: name (uid)\nGroup: group (gid)\nHome: home\nShell: shell\n".
 std::ostream& operator<<(std::ostream& out, const UserInfo& user);
 /// "Group: name (gid)", then "\nMembers:" and "\n- member" for each member, when there are any.

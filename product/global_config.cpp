@@ -1,7 +1,11 @@
 // global_config.cpp - the path of the global file, reading it and loading one product.
 #include "product/global_config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <libconfig.h++>
@@ -9,6 +13,7 @@
 
 #include "pal/error.h"
 #include "pal/text_domains.h"
+#include "product/config_guard.h"
 #include "product/product_identity.h"
 #include "product/product_registry.h"
 
@@ -34,6 +39,30 @@ std::string formatWithPath(const char* format, const std::string& path) {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+/// The whole of a regular file at `path`; false when it is missing, not
+/// readable or not a regular file (a directory, a FIFO that would never end).
+bool readRegularFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  text.clear();
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 }  // namespace
 
 const std::string& globalConfigPath() { return pathStorage(); }
@@ -46,15 +75,38 @@ void setGlobalConfigPath(const std::string& path) {
 
 bool readGlobalConfig(libconfig::Config& document) {
   const std::string& path = globalConfigPath();
+  // Read here, once, and handed to libconfig as text: it then opens no file
+  // of its own.
+  std::string text;
+  if (!readRegularFile(path, text)) return false;
+  auto configError = [&](int line, const std::string& reason) {
+    return ConfigError(
+        formatWithPath(tuxinfoText("The global product configuration file '%s' contains errors:"), path),
+        path, line, reason);
+  };
+  const ConfigHazard hazard = findConfigHazard(text);
+  switch (hazard.kind) {
+    case ConfigHazard::Kind::Include:
+      // The file's own syntax never needs one, and libconfig would follow it
+      // anywhere (into a directory, its scanner ends the process).
+      throw configError(hazard.line, tuxinfoText("@include is not allowed"));
+    case ConfigHazard::Kind::NulByte:
+      throw configError(hazard.line, tuxinfoText("unexpected NUL byte"));
+    case ConfigHazard::Kind::BadString:
+      // libconfig would leak or drop the string; it judges the text before it instead.
+      text = configProbe(text, hazard);
+      break;
+    case ConfigHazard::Kind::None:
+      break;
+  }
   try {
-    document.readFile(path.c_str());
-  } catch (const libconfig::FileIOException&) {
-    return false;
+    document.readString(text);
   } catch (const libconfig::ParseException& error) {
-    throw ConfigError(
-        formatWithPath(tuxinfoText("The global product configuration file '%s' contains errors:"),
-                       path),
-        error);
+    throw configError(error.getLine(), error.getError() ? error.getError() : "");
+  }
+  if (hazard.kind == ConfigHazard::Kind::BadString) {
+    // The probe ends in a character that no grammar rule takes.
+    throw configError(hazard.line, "syntax error");
   }
   return true;
 }

@@ -3,8 +3,8 @@
 // The file is in libconfig syntax: one group per installed product, named with
 // the product's section name, holding `root` and optionally the build identity
 // and the service accounts. It is only read, never written, and nothing is
-// cached between reads. A syntax error throws ConfigError; a missing or
-// unreadable file is no error.
+// cached between reads. A syntax error or an `@include` throws ConfigError;
+// a missing or unreadable file is no error.
 #pragma once
 
 #include <string>
@@ -23,7 +23,8 @@ const std::string& globalConfigPath();
 void setGlobalConfigPath(const std::string& path);
 
 /// Reads the global file into `document`. False when it cannot be read (missing,
-/// not readable); ConfigError naming the path when it has a syntax error.
+/// not readable, not a regular file); ConfigError naming the path when it has a
+/// syntax error, an `@include` (never followed) or a NUL byte.
 bool readGlobalConfig(libconfig::Config& document);
 
 /// Fills `identity` from the group of its kind: root, the build identity (texts

@@ -220,6 +220,61 @@ TEST_F(GlobalConfigTest, SyntaxErrorNamesThePathTwice) {
   expectUnchanged(identity);
 }
 
+// What libconfig must not see: an include (it would follow it, into a
+// directory it ends the process), a NUL byte, a string where no value stands
+// (it would leak it) or one never closed (it would drop it). Each is a
+// ConfigError at the line of the first error; includes in comments and
+// strings are none.
+TEST_F(GlobalConfigTest, IncludesAndBadStringsAreRefused) {
+  struct Case {
+    std::string text;
+    int line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"kvr = { root = \"/r\"; };\n@include \"/etc\"\n", 2, "@include is not allowed"},
+      {" \t@include\t\"/nonexistent\"\nkvr = { root = \"/r\"; };\n", 1, "@include is not allowed"},
+      {"@include\"/etc\"\n", 1, "syntax error"},  // no blank: no directive, a stray '@'
+      {"a = 1 \"x\";\n", 1, "syntax error"},
+      {"kvr = { root = \"/r\"; \"x\" };\n", 1, "syntax error"},
+      {"kvr = {\n  root = \"/r\";\n};\n\"ab\ncd\"\n", 5, "syntax error"},  // where libconfig says
+      {"a = }\n\"x\"\n", 1, "syntax error"},                             // the first error counts
+      {"kvr = { root = \"/opt\n", 1, "syntax error"},
+      {"kvr = { root = \"/r\"; };\n\"abc", 2, "syntax error"},
+      {std::string("kvr = { root = \"/r\"; };\n# \0\n", 27), 2, "unexpected NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    dir.writeFile("zuv.info", c.text);
+    ProductIdentity identity = filledRecord();
+    try {
+      loadGlobalConfig(identity);
+      ADD_FAILURE() << "no exception";
+    } catch (const ConfigError& e) {
+      EXPECT_EQ(std::string(e.what()), "Config Error: The global product configuration file '" + path +
+                                           "' contains errors:: " + path + ":" + std::to_string(c.line) +
+                                           " - " + c.reason);
+    }
+    expectUnchanged(identity);
+  }
+
+  const std::pair<const char*, const char*> loaded[] = {
+      {"# @include \"/etc\"\nkvr = { root = \"/r\"; };\n", "/r"},
+      {"/*\n@include \"/etc\"\n*/ kvr = { root = \"/r\"; };\n", "/r"},
+      {"kvr = { user = \"a\n@include \\\"/etc\\\"\n\"; root = \"/r\"; };\n", "/r"},
+      {"kvr = { root = \"/o\" \"pt\"; l = ( \"a\", [\"b\", \"c\"], { x = \"y\"; } ); };\n", "/opt"},
+      {"kvr = { root = \"a\\\"b\"; };\n", "a\"b"},
+      {"kvr = { root = \"a\\\\\"; };\n", "a\\"},
+  };
+  for (const auto& [text, root] : loaded) {
+    SCOPED_TRACE(text);
+    dir.writeFile("zuv.info", text);
+    ProductIdentity identity = filledRecord();
+    EXPECT_TRUE(loadGlobalConfig(identity));
+    EXPECT_EQ(identity.rootDir, root);
+  }
+}
+
 TEST_F(GlobalConfigTest, PercentInPathIsNotAFormat) {
   const std::string odd = dir.path("100%s.info");
   dir.writeFile("100%s.info", "kvr = ;\n");

@@ -11,7 +11,7 @@ apt-get install -y -qq --no-install-recommends \
   gettext locales \
   tar gzip pigz coreutils findutils util-linux procps passwd \
   sudo tmux python3 busybox-static makeself \
-  gnupg gpgv >/dev/null
+  gnupg gpgv clang libclang-rt-dev >/dev/null
 # The tests use real English and German locales.
 for l in en_US.UTF-8 de_DE.UTF-8; do
   grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >> /etc/locale.gen

@@ -43,6 +43,9 @@ alive() {
   [ -n "$state" ] && [ "$state" != Z ]
 }
 
+# live_of PID...: those of the processes that still live.
+live_of() { for pid in "$@"; do alive "$pid" && echo "$pid"; done; }
+
 # session_left SID: pids of live processes in that session.
 session_left() {
   # "pid (name) state ppid pgrp session ...": the name may hold blanks.
@@ -125,6 +128,47 @@ expect_clean
 expect_no_leftovers
 rm -rf "$stand_ins"
 
+# Ctrl-\ is a quit request like Ctrl-C, not a crash: no core file, even where
+# core files are allowed (the core pattern here names a file in the working
+# directory, /tmp; a pattern that pipes to a helper cannot be checked). The
+# stand-ins ignore SIGQUIT, so that any core file is the installer's own.
+expect_no_core() {
+  cores=$(find /tmp -name 'core*' -type f 2>/dev/null)
+  [ -z "$cores" ] || { fail "core files written:" $cores; rm -f $cores; }
+}
+ulimit -S -c unlimited
+
+begin "Ctrl-\\ while the archive is verified"
+stand_in sha256sum "trap '' QUIT
+case \"\$*\" in -b) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
+exec \"\$real_sha256sum\" \"\$@\""
+start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
+announced
+kill -QUIT "-$installer"  # the whole process group, as the terminal does
+finish_installer
+expect_rc 131
+expect_aborted_once
+expect_stdout_has "Verifying contained installation data... failed"
+expect_no_core
+expect_clean
+expect_no_leftovers
+rm -rf "$stand_ins"
+
+begin "SIGQUIT while the install routine runs"
+start_installer E2E_ROUTINE="tree $fifo" "$E2E_ROUTINE_INSTALLER" -b
+announced
+set -- $announcement
+kill -QUIT "$installer"
+finish_installer
+expect_rc 131
+expect_stdout_has "=== The installation was aborted ==="
+expect_stdout_lacks "crashed unexpectedly"
+settled live_of "$@" || fail "routine processes still run:" $(live_of "$@")
+expect_no_core
+expect_clean
+expect_no_leftovers
+ulimit -S -c 0
+
 begin "SIGTERM while the distribution question waits"
 mkdir -p "$scratch/etc"
 for f in passwd group nsswitch.conf; do [ -e "/etc/$f" ] && cp "/etc/$f" "$scratch/etc/"; done
@@ -156,7 +200,6 @@ expect_rc 143
 expect_stdout_has "=== The installation was aborted ==="
 expect_stdout_lacks "crashed unexpectedly"
 expect_stdout_lacks "contact the ZUV support"
-live_of() { for pid in "$@"; do alive "$pid" && echo "$pid"; done; }
 settled live_of "$@" || fail "routine processes still run:" $(live_of "$@")
 expect_clean
 expect_no_leftovers
