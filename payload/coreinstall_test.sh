@@ -281,8 +281,13 @@ $(grep root "$global")"
     expect_output "'$global' is not in the expected syntax"
     cmp -s "$global" "$tmp/broken-global" || fail "a broken $global was changed"
 
-    # Another user installs, but does not touch /etc/zuv.info.
     rm -f "$global"
+    mkdir "$global"
+    run 1 "" --batch --dir "$tmp/fourth"
+    expect_output "'$global' is not a regular file"
+    rmdir "$global"
+
+    # Another user installs, but does not touch /etc/zuv.info.
     chmod 755 "$tmp"
     mkdir -m 777 "$tmp/anyone"
     new_package nobody
