@@ -73,7 +73,8 @@ RootInstaller::RootInstaller(int argc, char** argv)
   for (TCLAP::Arg* arg : std::initializer_list<TCLAP::Arg*>{&info_, &unpack_, &tempdir_, &keep_,
                                                             &verify_, &noverify_, &json_})
     parser().add(arg);
-  if (auto* output = dynamic_cast<TranslatedOutput*>(parser().getOutput())) output->setEpilogue(exitCodeHelp());
+  if (auto* output = dynamic_cast<TranslatedOutput*>(parser().getOutput()))
+    output->setEpilogue(exitCodeHelp());
   applyBuildIdentity(productIdentity_);
   umask(022);
 }
