@@ -61,6 +61,7 @@ void TranslatedOutput::usage(TCLAP::CmdLineInterface& cmd) {
   std::cout << std::endl << std::endl << tclapText("Where: ") << std::endl << std::endl;
   longUsage(cmd, std::cout);
   std::cout << std::endl;
+  if (!epilogue_.empty()) std::cout << std::endl << epilogue_ << std::flush;
 }
 
 void TranslatedOutput::failure(TCLAP::CmdLineInterface& cmd, TCLAP::ArgException& e) {

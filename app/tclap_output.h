@@ -7,10 +7,16 @@
 
 #include <tclap/CmdLine.h>
 
+#include <string>
+#include <utility>
+
 namespace zuv {
 
 class TranslatedOutput : public TCLAP::StdOutput {
  public:
+  /// Text that ends the usage, as it stands (a program passes it translated).
+  void setEpilogue(std::string text) { epilogue_ = std::move(text); }
+
   void usage(TCLAP::CmdLineInterface& cmd) override;
   void version(TCLAP::CmdLineInterface& cmd) override;
   /// Prints the error and the brief usage, then ends parsing with status 1.
@@ -19,6 +25,8 @@ class TranslatedOutput : public TCLAP::StdOutput {
  private:
   void shortUsage(TCLAP::CmdLineInterface& cmd, std::ostream& os) const;
   void longUsage(TCLAP::CmdLineInterface& cmd, std::ostream& os) const;
+
+  std::string epilogue_;
 };
 
 }  // namespace zuv

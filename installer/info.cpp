@@ -6,10 +6,14 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "app/console/yes_no_question.h"
+#include "app/console/terminal.h"
+#include "installer/exit_codes.h"
+#include "installer/info_json.h"
 #include "installer/payload.h"
 #include "installer/root_installer.h"
 #include "pal/text_domains.h"
 #include "product/build_identity.h"
+#include "product/installed_copy.h"
 
 namespace zuv {
 
@@ -41,6 +45,18 @@ void RootInstaller::printInfo() const {
   std::cout << "\n" << installerText("Tool for gaining root privilege") << ": " << chosenTool() << "\n";
 }
 
+void RootInstaller::printInfoJson() const {
+  InfoFacts facts{productIdentity_};
+  facts.containedSize = tarSize();
+  facts.unpackedSize = payloadUnpackedSize();
+  if (attachment_.data) facts.attachedSize = attachment_.size;
+  facts.environment = linuxInfo();
+  facts.escalationTool = chosenTool();
+  facts.installed = installedCopy(productIdentity_, "/");
+  writeInfoJson(std::cout, facts);
+  std::cout << std::flush;
+}
+
 bool RootInstaller::checkDistribution() const {
   if (linuxInfo().distribution != UnknownDistribution) return true;
   StyleScope style(warningStyle, std::cout);
@@ -56,6 +72,17 @@ bool RootInstaller::askUnsupported() {
                             "We can't offer support in such cases."))
             << "\n";
   if (batch.isSet()) return true;
+  // Without a terminal no one is there to answer: a roll-out tool would wait
+  // for ever, or take the silent end of input for "no" and report success.
+  if (!isTerminal(StandardStream::Input)) {
+    StyleScope style(errorStyle);
+    std::cerr << wrapParagraph(installerText("Standard input is not a terminal, so the question whether "
+                                             "to install on this system cannot be asked. Add --batch to "
+                                             "install anyway without questions."))
+              << "\n";
+    setExitCode(exit_code::kFailure);
+    return false;
+  }
   // A quit request ends the wait for the answer; it then counts as "no".
   std::istream answers(&input);
   YesNoQuestion question(installerText("Do you want to continue the installation anyway?"), false, &answers);

@@ -1,6 +1,8 @@
 // path_value_arg.cpp - position tracking for path value switches.
 #include "installer/path_value_arg.h"
 
+#include "pal/text_domains.h"
+
 namespace zuv {
 
 PathValueArg::PathValueArg(const std::string& flag, const std::string& name,
@@ -10,6 +12,9 @@ PathValueArg::PathValueArg(const std::string& flag, const std::string& name,
 bool PathValueArg::processArg(int* i, std::vector<std::string>& args) {
   const int flagIndex = *i;
   if (!TCLAP::ValueArg<std::string>::processArg(i, args)) return false;
+  // An unset variable in a script gives an empty value; taken as a relative
+  // path it would name the current directory.
+  if (getValue().empty()) throw TCLAP::CmdLineParseException(installerText("The path must not be empty"), toString());
   // The parser has dropped the program name from `args`: its index i is
   // element i + 1 of the vector it was given. The value is the next element,
   // or follows the delimiter in the same element ("--dir /opt").

@@ -19,7 +19,8 @@ class PathValueArg : public TCLAP::ValueArg<std::string> {
   PathValueArg(const std::string& flag, const std::string& name, const std::string& description,
                const std::string& valueName);
 
-  /// Parses like a string value switch and records where the value came from.
+  /// Parses like a string value switch and records where the value came
+  /// from; an empty value is rejected as a parse error.
   bool processArg(int* i, std::vector<std::string>& args) override;
 
   /// Writes the current value into `arguments`, the vector the parser read

@@ -32,6 +32,21 @@ std::vector<std::string> parseAndRewrite(std::vector<std::string> argv) {
   return argv;
 }
 
+// First: the parser's "--" sets a process-wide flag that no parser resets,
+// and the rewriting test below gives one.
+TEST(PathValueArg, EmptyValueIsAParseError) {
+  for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
+           {"p", "--dir", ""}, {"p", "-b", "--tempdir", "", "-d", "/x"}, {"p", "-d", ""}}) {
+    try {
+      parseAndRewrite(argv);
+      ADD_FAILURE() << "accepted: " << argv[argv.size() - 1];
+    } catch (const TCLAP::CmdLineParseException& e) {
+      EXPECT_EQ(e.error(), "The path must not be empty");
+      EXPECT_TRUE(e.argId() == "Argument: -d (--dir)" || e.argId() == "Argument: (--tempdir)") << e.argId();
+    }
+  }
+}
+
 TEST(PathValueArg, RewritesOnlyTheValueElements) {
   const Case cases[] = {
       {"long form", {"p", "--dir", "rel"}, {"p", "--dir", "/D"}},

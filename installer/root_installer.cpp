@@ -9,6 +9,7 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "app/console/title_box.h"
+#include "app/tclap_output.h"
 #include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
 #include "installer/payload.h"
@@ -19,6 +20,20 @@
 namespace zuv {
 
 namespace {
+
+/// The end of --help: what the exit codes mean.
+std::string exitCodeHelp() {
+  return installerText(
+      "Exit codes:\n"
+      "   0    success (also --info, --verify, --unpack, and \"no\" to a question)\n"
+      "   1    the command line was rejected\n"
+      "   2    a step failed; the reason is on standard error\n"
+      "   3    the installation was aborted\n"
+      "   125  the install routine could not be started\n"
+      "   other codes are the install routine's own\n"
+      "Ended by Ctrl-C (SIGINT) or SIGTERM, the installer ends by that signal\n"
+      "(a shell shows 130 or 143).\n");
+}
 
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
   return TCLAP::SwitchArg(flag, name, installerText(description), false);
@@ -49,13 +64,18 @@ RootInstaller::RootInstaller(int argc, char** argv)
                            "Skip verification (useful if no 'sha256sum' tool is present).")),
       routineArguments_(installerText("Arguments after '--' are passed on to the install routine "
                                       "unchanged, after the installer's own switches.")),
+      json_(makeSwitch("", "json",
+                       "With --info: print the information as one JSON object, with the same "
+                       "keys in every language, and nothing else on standard output.")),
       productIdentity_(thisBuild().codeName) {
   // Questions and child-process errors speak through "zuvaux".
   bindTextDomain(domain::kAux);
   for (TCLAP::Arg* arg : std::initializer_list<TCLAP::Arg*>{&info_, &unpack_, &tempdir_, &keep_,
-                                                            &verify_, &noverify_,
+                                                            &verify_, &noverify_, &json_,
                                                             &routineArguments_})
     parser().add(arg);
+  if (auto* output = dynamic_cast<TranslatedOutput*>(parser().getOutput()))
+    output->setEpilogue(exitCodeHelp());
   applyBuildIdentity(productIdentity_, thisBuild());
   umask(022);
 }
@@ -79,6 +99,20 @@ std::string RootInstaller::versionText() const {
          productIdentity_.build.productVersion;
 }
 
+void RootInstaller::parseCommandLine() {
+  PrivilegeApp::parseCommandLine();
+  if (json_.isSet() && !info_.isSet()) {
+    TCLAP::CmdLineParseException error(installerText("This switch is only valid together with --info"),
+                                       json_.longID());
+    try {
+      parser().getOutput()->failure(parser(), error);
+    } catch (const TCLAP::ExitException& exit) {
+      setExitCode(exit.getExitStatus());
+    }
+    rejected_ = true;
+  }
+}
+
 void RootInstaller::printTitle() const {
   StyleScope style(TextStyle{4, true, -1, false, false}, std::cout);
   std::cout << titleBox(fullName(productIdentity_.kind, productIdentity_.build.oemVariant))
@@ -95,6 +129,7 @@ UnpackOptions RootInstaller::unpackOptions() const {
 }
 
 void RootInstaller::run() {
+  if (rejected_) return;
   try {
     runSteps();
   } catch (const Exception&) {
@@ -137,7 +172,7 @@ void RootInstaller::finishAborted() {
 
 void RootInstaller::runSteps() {
   reinvoked_ = routineArguments_.marksReinvocation();
-  if (!reinvoked_) printTitle();
+  if (!reinvoked_ && !jsonOnly()) printTitle();
   if (!setup()) {
     stepFailed();
     return;
@@ -185,7 +220,10 @@ void RootInstaller::printKept() const {
 void RootInstaller::runFromBase() {
   findAttachment();
   if (info_.isSet()) {
-    printInfo();
+    if (json_.isSet())
+      printInfoJson();
+    else
+      printInfo();
     return;
   }
   if (quitting()) return;

@@ -37,6 +37,10 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   void addClArgs() override;
   std::string programDescription() const override;
   std::string versionText() const override;
+  /// PrivilegeApp's parsing, then the checks that need several switches:
+  /// --json only with --info. A rejected command line is reported as the
+  /// parser reports its own errors, with exit code 1, and nothing runs.
+  void parseCommandLine() override;
   void run() override;
   void reinvocationArguments(std::vector<std::string>& arguments) override;
 
@@ -62,6 +66,10 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   bool setup();
   void findAttachment();
   void printInfo() const;
+  /// --info --json: the same facts as one JSON object, nothing else on standard output.
+  void printInfoJson() const;
+  /// Standard output carries nothing but the JSON information.
+  bool jsonOnly() const { return info_.isSet() && json_.isSet(); }
   bool checkDistribution() const;
   bool askUnsupported();
   void elevate();
@@ -77,11 +85,14 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   TCLAP::SwitchArg verify_;
   TCLAP::SwitchArg noverify_;
   RoutineArguments routineArguments_;
+  TCLAP::SwitchArg json_;
 
   /// The directory the run sequence works in.
   static constexpr const char* kDirStackBase = "/tmp";
 
   bool reinvoked_ = false;
+  /// The command line was rejected after parsing; the run does nothing.
+  bool rejected_ = false;
   /// The install routine (or the elevated run) succeeded; a later quit only cuts the clean-up short.
   bool installed_ = false;
   std::unique_ptr<Elf, ElfDeleter> elfHandle_;

@@ -2,7 +2,6 @@
 #include <iostream>
 
 #include "installer/root_installer.h"
-#include "pal/fs/path.h"
 #include "pal/text_domains.h"
 
 namespace zuv {
@@ -11,12 +10,13 @@ bool RootInstaller::setup() {
   if (!resolveAccounts(defaultGroupName(productIdentity_), defaultUserName(productIdentity_),
                        accounts_))
     return false;
-  if (batch.isSet()) std::cout << installerText("Performing an unattended batch installation") << "\n";
+  // Under --info --json standard output carries the JSON alone.
+  if (batch.isSet() && !jsonOnly())
+    std::cout << installerText("Performing an unattended batch installation") << "\n";
   if (unpack_.isSet()) unpack_.getValue() = absolutePath(unpack_.getValue());
-  // A relative --tempdir lies below the directory that the run makes current.
-  std::string& tempdir = tempdir_.getValue();
-  if (tempdir_.isSet() && !tempdir.empty())
-    tempdir = absolutePath(fs::isAbsolute(tempdir) ? tempdir : std::string(kDirStackBase) + "/" + tempdir);
+  // Like every path of the command line, a relative --tempdir is taken from
+  // the directory the installer was started in.
+  if (tempdir_.isSet()) tempdir_.getValue() = absolutePath(tempdir_.getValue());
   makeDirAbsolute();
   return true;
 }

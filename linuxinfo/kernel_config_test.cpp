@@ -114,6 +114,35 @@ TEST_F(KernelConfigTest, NeitherSourceIsNoError) {
   EXPECT_FALSE(kernelConfigHas("CONFIG_TUN", tree.path()));
 }
 
+TEST_F(KernelConfigTest, OptionSetTellsNotSetFromUnreadable) {
+  const std::string proc = tree.path("proc/config.gz");
+  const std::string boot = tree.path("boot/config-" + kernelRelease());
+  auto why = [&](const std::string& option) {
+    try {
+      return std::string(kernelConfigOptionSet(option, tree.path()) ? "set" : "not set");
+    } catch (const RuntimeError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(why("CONFIG_TUN"), "No kernel configuration could be read: " + proc +
+                                   ": No such file or directory; " + boot + ": No such file or directory");
+  procConfig("CONFIG_TUN=m\n");
+  {
+    ScopedEnv path("PATH", tree.makeDir("empty"));
+    EXPECT_EQ(why("CONFIG_TUN"), "No kernel configuration could be read: " + proc +
+                                     ": 'gunzip' was not found; " + boot + ": No such file or directory");
+  }
+  // Readable but without the option: "not set", though /boot is missing.
+  EXPECT_EQ(why("CONFIG_TUN"), "set");
+  EXPECT_EQ(why("CONFIG_USB"), "not set");
+  tree.writeFile("proc/config.gz", "not gzip data");
+  EXPECT_EQ(why("CONFIG_TUN"), "No kernel configuration could be read: " + proc + ": gunzip failed (1); " +
+                                   boot + ": No such file or directory");
+  bootConfig("CONFIG_USB=y\n");
+  EXPECT_EQ(why("CONFIG_USB"), "set");
+  EXPECT_EQ(why("CONFIG_TUN"), "not set");
+}
+
 TEST_F(KernelConfigTest, UnsearchableBootIsAnError) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   procConfig("CONFIG_TUN=y\n");

@@ -6,6 +6,23 @@
 set -u
 
 source_dir=${1:?usage: coreinstall_test.sh ZUVINST_DIR}
+
+# Run as root, the routine records what it installs in /etc/zuv.info. The
+# test runs again in a private mount namespace whose /etc is the machine's
+# with a scratch layer on top (overlayfs; a copy where that is not
+# available), so that the machine's /etc never changes.
+if [ "$(id -u)" -eq 0 ] && [ -z "${COREINSTALL_PRIVATE_ETC:-}" ]; then
+    layer=$(mktemp -d "${TMPDIR:-/tmp}/zuv-coreinstall-etc.XXXXXX") || exit 1
+    COREINSTALL_PRIVATE_ETC=1 unshare -m sh -c '
+        mount -t tmpfs tmpfs "$0" && mkdir "$0/upper" "$0/work" || exit 99
+        mount -t overlay overlay -o "lowerdir=/etc,upperdir=$0/upper,workdir=$0/work" /etc 2>/dev/null ||
+            { cp -a /etc "$0/copy" && mount --bind "$0/copy" /etc; } || exit 99
+        exec "$@"' "$layer" sh "$0" "$@"
+    status=$?
+    rmdir -- "$layer"
+    exit $status
+fi
+
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zuv-coreinstall-test.XXXXXX") || exit 1
 trap 'rm -rf -- "$tmp"' EXIT
 failures=0
@@ -190,6 +207,103 @@ run 0 "" --batch --user root --group root --desktop-user root --start-daemons --
 grep -qx 'user root' "$tmp/accounts-target/etc/kvr-install.info" || fail "user not recorded"
 grep -qx 'group root' "$tmp/accounts-target/etc/kvr-install.info" || fail "group not recorded"
 expect_output "is valid"
+
+# The record in /etc/zuv.info (root only: another user's installation is
+# not recorded, and says so).
+global=/etc/zuv.info
+expect_global() {
+    if ! printf '%s' "$1" | cmp -s - "$global"; then
+        fail "$global differs; expected:
+$1
+found:
+$(cat "$global" 2>&1)"
+    fi
+}
+if [ "$(id -u)" -eq 0 ]; then
+    # The build identity of the package information file, in its order.
+    identity='  oem = "";
+  arch = "'$(uname -m)'";
+  os = "linux";
+  build_type = "release-speed";
+  lib_type = "shared";
+  version_nr = "4.00";
+  scm_id = "4d1163d342";
+  build_label = "release-kvr-4-0";
+  build_nr = "rev29170";
+  build_date = 1637665482L;'
+
+    new_package record
+    rm -f "$global"
+    run 0 "" --batch --verbose --dir "$tmp/first"
+    expect_output "-- installation recorded in '$global'"
+    expect_global "kvr = {
+  root = \"$tmp/first\";
+$identity
+};
+"
+    [ "$(stat -c '%a %U' "$global")" = "644 root" ] || fail "$global has $(stat -c '%a %U' "$global")"
+
+    # Other products' entries, comments and layout stay; the old kvr entry
+    # goes, wherever it stood; the file is replaced, not written in place.
+    others='# products on this machine
+snc = { root = "/opt/snc"; note = "kvr = { root = \"x\"; };"; };  // not kvr
+/* kvr = { root = "/commented"; }; */
+'
+    printf '%skvr = {\n  root = "/old"; list = ( 1, [ "}" ], { a = "{"; } );\n};\nlast : "a" "b"\n' "$others" >"$global"
+    # A reader that has the old file open keeps reading the old file.
+    exec 3<"$global"
+    run 0 "" --batch --user root --group root --dir "$tmp/second"
+    expect_global "$others"'last : "a" "b"
+kvr = {
+  root = "'"$tmp/second"'";
+'"$identity"'
+  group = "root";
+  user = "root";
+};
+'
+    grep -q '/old' <&3 || fail "the old file was written in place"
+    exec 3<&-
+    leftover=$(ls -A /etc | grep '^zuv\.info\.')
+    [ -z "$leftover" ] || fail "temporary files left in /etc: $leftover"
+
+    # A directory whose name holds a quote, a backslash and a line break is
+    # written in the file's escapes.
+    odd="$tmp/q\"b\\l
+x"
+    run 0 "" --batch --dir "$odd"
+    grep -qxF '  root = "'"$tmp"'/q\"b\\l\x0ax";' "$global" || fail "hostile root recorded as:
+$(grep root "$global")"
+
+    # A file whose syntax is broken is not rewritten: the routine fails.
+    printf 'kvr = { root = "/unclosed;\n' >"$global"
+    cp "$global" "$tmp/broken-global"
+    run 1 "" --batch --dir "$tmp/third"
+    expect_output "'$global' is not in the expected syntax"
+    cmp -s "$global" "$tmp/broken-global" || fail "a broken $global was changed"
+
+    rm -f "$global"
+    mkdir "$global"
+    run 1 "" --batch --dir "$tmp/fourth"
+    expect_output "'$global' is not a regular file"
+    rmdir "$global"
+
+    # Another user installs, but does not touch /etc/zuv.info.
+    chmod 755 "$tmp"
+    mkdir -m 777 "$tmp/anyone"
+    new_package nobody
+    chmod -R a+rX "$tmp/nobody"
+    # util-linux's setpriv (busybox has one of that name without --reuid).
+    setpriv=
+    for candidate in /usr/bin/setpriv /bin/setpriv; do [ -x "$candidate" ] && setpriv=$candidate && break; done
+    if [ -n "$setpriv" ]; then
+        printf '' >"$tmp/stdin"
+        "$setpriv" --reuid=65534 --regid=65534 --clear-groups "$package/install/coreinstall" --batch \
+            --dir "$tmp/anyone/kvr" <"$tmp/stdin" >"$tmp/out" 2>&1 || fail "a non-root installation failed: $(cat "$tmp/out")"
+        out=$(cat "$tmp/out")
+        expect_output "not running as root: the installation is not recorded in '$global'"
+        [ ! -e "$global" ] || fail "a non-root installation wrote $global"
+    fi
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "coreinstall: $failures failure(s)" >&2

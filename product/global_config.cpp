@@ -73,8 +73,9 @@ void setGlobalConfigPath(const std::string& path) {
   pathStorage() = stripped;
 }
 
-bool readGlobalConfig(libconfig::Config& document) {
-  const std::string& path = globalConfigPath();
+bool readGlobalConfig(libconfig::Config& document) { return readGlobalConfig(document, globalConfigPath()); }
+
+bool readGlobalConfig(libconfig::Config& document, const std::string& path) {
   // Read here, once, and handed to libconfig as text: it then opens no file
   // of its own.
   std::string text;
@@ -111,9 +112,11 @@ bool readGlobalConfig(libconfig::Config& document) {
   return true;
 }
 
-bool loadGlobalConfig(ProductIdentity& identity) {
+bool loadGlobalConfig(ProductIdentity& identity) { return loadGlobalConfig(identity, globalConfigPath()); }
+
+bool loadGlobalConfig(ProductIdentity& identity, const std::string& path) {
   libconfig::Config document;
-  if (!readGlobalConfig(document)) return false;
+  if (!readGlobalConfig(document, path)) return false;
 
   const std::string section = sectionName(identity.kind);
   const libconfig::Setting& top = document.getRoot();

@@ -26,6 +26,8 @@ void setGlobalConfigPath(const std::string& path);
 /// not readable, not a regular file); ConfigError naming the path when it has a
 /// syntax error, an `@include` (never followed) or a NUL byte.
 bool readGlobalConfig(libconfig::Config& document);
+/// The same for the file at `path` (another system's /etc/zuv.info, a test's).
+bool readGlobalConfig(libconfig::Config& document, const std::string& path);
 
 /// Fills `identity` from the group of its kind: root, the build identity (texts
 /// not given are emptied, the date unset) and the accounts (cleared when not
@@ -33,5 +35,7 @@ bool readGlobalConfig(libconfig::Config& document);
 /// has no such group; false with a message on standard error when the group
 /// has no string `root`. Throws ConfigError on a syntax error.
 bool loadGlobalConfig(ProductIdentity& identity);
+/// The same for the file at `path`.
+bool loadGlobalConfig(ProductIdentity& identity, const std::string& path);
 
 }  // namespace zuv

@@ -17,3 +17,5 @@ for l in en_US.UTF-8 de_DE.UTF-8; do
   grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >> /etc/locale.gen
 done
 locale-gen >/dev/null
+# The roll-out example (examples/ansible) is tested with Debian's Ansible.
+apt-get install -y -qq --no-install-recommends ansible-core >/dev/null

@@ -2,7 +2,8 @@
 //
 // Exit codes: 0 done (kernel-config: the option is set), 1 the command line
 // was rejected (kernel-config: the option is not set), 2 an error, whose
-// report goes to standard error.
+// report goes to standard error (kernel-config: no kernel configuration
+// could be read).
 #include <tclap/ArgException.h>
 
 #include <iostream>

@@ -97,7 +97,8 @@ void SysinfoApp::run() {
   if (rejected_) return;
   const std::string& command = command_.getValue();
   if (command == "kernel-config") {
-    setExitCode(kernelConfigHas(option_.getValue()) ? 0 : 1);
+    // "Not set" is an answer only where a configuration could be read.
+    setExitCode(kernelConfigOptionSet(option_.getValue(), "/") ? 0 : 1);
   } else if (command == "capabilities") {
     printCapabilities();
   } else if (command == "packages") {

@@ -1,7 +1,8 @@
 // sysinfo_app.h - zuv-sysinfo: the Linux environment module's services on the command line.
 //
 // Commands: report (the environment record), packages (name and version a
-// line), kernel-config CONFIG_X (exit code 0 when set, 1 when not) and
+// line), kernel-config CONFIG_X (exit code 0 when set, 1 when not, an error
+// when no kernel configuration can be read) and
 // capabilities (the effective capabilities of the process, a name a line).
 // A rejected command line ends with the parser's message and exit code 1;
 // the services' exceptions leave execute().

@@ -72,9 +72,15 @@ if [ -n "$set_option" ]; then
   : | expect_stderr
 fi
 run "$SYSINFO" kernel-config CONFIG_ZUV_NO_SUCH_OPTION
-expect_rc 1
 : | expect_stdout
-: | expect_stderr
+if [ -r /proc/config.gz ] || [ -r "/boot/config-$(uname -r)" ]; then
+  expect_rc 1
+  : | expect_stderr
+else
+  # "Not set" would be a guess: no configuration can be read here.
+  expect_rc 2
+  expect_stderr_has "No kernel configuration could be read"
+fi
 
 # Root without file capabilities gets its bounding set as effective set.
 bounding() { setpriv -d | sed -n 's/^Capability bounding set: //p' | tr , '\n' | grep -vx '\[none\]'; }

@@ -206,3 +206,20 @@ as_account() {
 
 # account_leftovers: what the account still owns directly below /tmp.
 account_leftovers() { find /tmp -mindepth 1 -maxdepth 1 -user "$account"; }
+
+# with_private_etc: runs this script again in a private mount namespace whose
+# /etc is the machine's with a scratch layer on top (overlayfs; a copy where
+# that is not available), and ends with its exit code, so that what the
+# sample install routine records in /etc/zuv.info, and accounts the script
+# makes, never reach the machine's /etc. Root only.
+with_private_etc() {
+  [ -n "${E2E_IN_PRIVATE_ETC:-}" ] && return 0
+  need_root "a private /etc needs a private mount namespace"
+  layer=$scratch/etc-layer
+  mkdir -p "$layer/upper" "$layer/work"
+  E2E_IN_PRIVATE_ETC=1 unshare -m sh -c '
+    mount -t overlay overlay -o "lowerdir=/etc,upperdir=$0/upper,workdir=$0/work" /etc 2>/dev/null ||
+      { cp -a /etc "$0/copy" && mount --bind "$0/copy" /etc; } || exit 99
+    exec "$@"' "$layer" sh "$0"
+  exit $?
+}

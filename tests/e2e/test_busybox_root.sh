@@ -78,4 +78,12 @@ expect_stdout_has "Cleaning up temporary files... succeeded"
 [ -f "$root/out/installed/bin/kvr-status" ] || fail "the sample was not installed"
 expect_nothing_left
 
+begin "busybox sh and awk record the installation, which --info --json then shows"
+grep -qxF '  root = "/out/installed";' "$root/etc/zuv.info" || fail "/etc/zuv.info:" "$(cat "$root/etc/zuv.info" 2>&1)"
+in_root --info --json
+expect_rc 0
+python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["installed"]["root"])' "$out" >"$scratch/json-root" ||
+  fail "not JSON:" "$(cat "$out")"
+echo /out/installed | diff -u - "$scratch/json-root" >/dev/null || fail "installed root:" "$(cat "$scratch/json-root")"
+
 finish

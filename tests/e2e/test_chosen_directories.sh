@@ -93,25 +93,26 @@ for args in "-b" "--unpack $account_home/unpacked"; do
 done
 [ -f "$account_home/unpacked/zuvinst/install/zuv.info" ] || fail "--unpack left nothing"
 
-begin "--tempdir: a relative value that looks like an option lies below /tmp and is made 0700"
+begin "--tempdir: a relative value that looks like an option lies below the start directory and is made 0700"
 name=-zuv-e2e-$$
-: >"$account_home/$name"
 as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b -k --tempdir "$name"
 expect_rc 0
 : | expect_stderr
-expect_stdout_has "Temporary installation data will remain in '/tmp/$name'"
-[ -f "/tmp/$name/zuvinst/install/zuv.info" ] || fail "nothing unpacked into /tmp/$name"
-[ "$(stat -c '%a %U' "/tmp/$name" 2>/dev/null)" = "700 $account" ] ||
-  fail "made as $(stat -c '%a %U' "/tmp/$name" 2>&1)"
+expect_stdout_has "Temporary installation data will remain in '$account_home/$name'"
+[ -f "$account_home/$name/zuvinst/install/zuv.info" ] || fail "nothing unpacked into $account_home/$name"
+[ "$(stat -c '%a %U' "$account_home/$name" 2>/dev/null)" = "700 $account" ] ||
+  fail "made as $(stat -c '%a %U' "$account_home/$name" 2>&1)"
 as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$name"
 expect_rc 2
 expect_stderr_has "already contains data"
-rm -rf "/tmp/$name"
+rm -rf "${account_home:?}/$name"
+: >"/tmp/$name"
 as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$name"
 expect_rc 0
 expect_stdout_has "Cleaning up temporary files... succeeded"
-[ -e "/tmp/$name" ] && fail "/tmp/$name left behind"
-[ -e "$account_home/$name" ] || fail "a file in the working directory of the same name was removed"
+[ -e "$account_home/$name" ] && fail "$account_home/$name left behind"
+[ -e "/tmp/$name" ] || fail "a file in /tmp of the same name was removed"
+rm -f "/tmp/$name"
 
 begin "--unpack: another user's directory is refused, a shared group's is not"
 dir=$(empty_dir unpack-foreign nobody: 0777)

@@ -172,18 +172,17 @@ ulimit -S -c 0
 begin "SIGTERM while the distribution question waits"
 mkdir -p "$scratch/etc"
 for f in passwd group nsswitch.conf; do [ -e "/etc/$f" ] && cp "/etc/$f" "$scratch/etc/"; done
-mkfifo "$scratch/answers"
-# Held open for writing and never written: the question waits for its answer.
-exec 7<>"$scratch/answers"
+# Standard input is a terminal that no one types on: the question waits.
+# (Without a terminal the question is not asked at all.)
 PATH="$stand_ins:$PATH" unshare -m sh -c 'mount --bind "$0" /etc && exec setsid "$@"' "$scratch/etc" \
-  env E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" <"$scratch/answers" >"$out" 2>"$err" &
+  python3 -c 'import os, sys; m, s = os.openpty(); os.set_inheritable(m, True); os.dup2(s, 0); os.execvp(sys.argv[1], sys.argv[1:])' \
+  env E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" >"$out" 2>"$err" &
 installer=$!
 for _ in $(seq 1 600); do grep -q '(yes/y/no/n): ' "$out" && break; sleep 0.1; done
 grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
-# unshare execs setsid, which execs env: all keep this pid.
+# unshare execs setsid, which execs python, then env: all keep this pid.
 kill -TERM "$installer"
 finish_installer
-exec 7>&-
 expect_rc 143
 expect_aborted_once
 expect_stdout_lacks "Unpacking"

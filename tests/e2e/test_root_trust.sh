@@ -6,6 +6,7 @@
 . "$E2E_DIR/lib.sh"
 
 need_root "makes a throw-away account and a sudo rule"
+with_private_etc
 command -v runuser >/dev/null || skip "needs runuser"
 command -v sudo >/dev/null || { fail "sudo is missing (scripts/setup.sh installs it)"; finish; }
 throwaway_account || { fail "cannot create a throw-away account"; finish; }

@@ -4,6 +4,7 @@
 # tmpfs on /tmp (root only); what is left in that /tmp afterwards is listed.
 . "$E2E_DIR/lib.sh"
 need_root "needs root for mount namespaces"
+with_private_etc
 # Outside /tmp, which the cases cover with their own mounts.
 work=$(mktemp -d "$E2E_BUILD_DIR/e2e-place.XXXXXX")
 trap 'rm -rf "$scratch" "$work"' EXIT
