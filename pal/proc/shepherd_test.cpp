@@ -194,11 +194,18 @@ TEST(ShepherdTest, ThrowingObserverDoesNotStopTheReaper) {
   CountingObserver thrower(true);
   ::testing::internal::CaptureStderr();
   for (int code : {6, 8}) {
+    // The child waits for its input, so that it is surely still running
+    // when the observer is changed.
+    fs::Pipe pipe;
+    pipe.create();
     Child child;
     child.setObserver(&thrower);
-    child.arguments() = {"/bin/sh", "-c", "exit " + std::to_string(code)};
+    child.arguments() = {"/bin/sh", "-c", "read line; exit " + std::to_string(code)};
+    child.setStdinFd(pipe.readFd());
     child.start(ForkChild);
+    pipe.closeRead();
     EXPECT_THROW(child.setObserver(nullptr), RuntimeError);
+    pipe.closeWrite();
     ASSERT_TRUE(eventually([&] { return thrower.lastCode == code; }));
   }
   ASSERT_TRUE(eventually([&] { return thrower.calls == 2; }));
