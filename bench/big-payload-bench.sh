@@ -64,7 +64,6 @@ for dir in "$build_dir" "$scratch"; do
 done
 remove_own() { if [ -f "$1/$marker" ]; then rm -rf "$1"; fi; }
 cleanup() {
-  rm -rf /tmp/zuv_install.* 2>/dev/null || true
   if ! $keep; then remove_own "$scratch"; remove_own "$build_dir"; fi
 }
 trap cleanup EXIT
