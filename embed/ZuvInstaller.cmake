@@ -8,7 +8,7 @@
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
 # tar archive (make_archive.py), records its SHA-256 digest as 32 raw bytes and
 # the space its unpacked members take, assembles them into a payload object
-# (payload.S: symbols zuv_payload_begin, zuv_payload_end,
+# (payload.S, placed by payload.ld: symbols zuv_payload_begin, zuv_payload_end,
 # zuv_payload_catalogues_end, zuv_payload_sha256, zuv_payload_unpacked_size)
 # and links the executable <target> from
 # that object and the OBJECT library MAIN (default zuv_installer_main: main and
@@ -53,7 +53,7 @@
 include_guard(GLOBAL)
 
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
-    "Directory of make_archive.py, payload.S and attach-config.sh")
+    "Directory of make_archive.py, payload.S, payload.ld and attach-config.sh")
 find_program(ZUV_PYTHON3 python3 REQUIRED)
 set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
     "Modification time (seconds since the epoch) of every member of installer archives")
@@ -159,7 +159,10 @@ function(zuv_add_installer target)
 
   add_executable(${target} "${object}")
   target_link_libraries(${target} PRIVATE ${Z_MAIN})
+  # The archive goes after all other data (payload.ld).
+  target_link_options(${target} PRIVATE "LINKER:-T,${tools}/payload.ld")
   set_target_properties(${target} PROPERTIES
+    LINK_DEPENDS "${tools}/payload.ld"
     LINKER_LANGUAGE CXX
     RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
     ZUV_ARCHIVE "${archive}"

@@ -12,11 +12,11 @@
  * .incbin copies the files' bytes verbatim, so assembling takes time linear in
  * the archive size and the object holds no generated source text.
  *
- * The archive sits in the read-only large-data section .lrodata, which the
- * linker places in a segment of its own after all other data and the bss:
- * however large the archive, no code has to reach across it to other data.
- * Read-only, its pages are never charged against the system's commit limit,
- * so an archive larger than memory and swap still starts. It starts
+ * The archive sits in the read-only section .zuv_payload, which payload.ld
+ * places in a segment of its own after all other data and the bss (after
+ * _end): however large the archive, no code has to reach across it to other
+ * data. Read-only, its pages are never charged against the system's commit
+ * limit, so an archive larger than memory and swap still starts. It starts
  * on a page boundary and is padded to the next one, so no page that holds
  * archive bytes holds anything else: the installer may discard pages it has
  * already fed to a tool. Code finds it through the 64-bit words of
@@ -47,8 +47,7 @@
 #error "the layout file does not define ZUV_PAYLOAD_CATALOGUE_BYTES and ZUV_PAYLOAD_CATALOGUE_PATH"
 #endif
 
-	/* "l": SHF_X86_64_LARGE, a large-data section of the x86-64 ABI. */
-	.section .lrodata, "al", @progbits
+	.section .zuv_payload, "a", @progbits
 	.balign 4096
 	.globl	zuv_payload_begin
 	.type	zuv_payload_begin, @object

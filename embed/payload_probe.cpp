@@ -23,6 +23,7 @@ extern "C" const std::uint64_t zuv_payload_location[3];
 extern "C" const unsigned char zuv_payload_sha256[32];
 extern "C" const std::uint64_t zuv_payload_unpacked_size;
 extern "C" const char zuv_payload_catalogue_path[];
+extern "C" char _end[];  // the end of the program's other data (linker-defined)
 
 namespace {
 
@@ -66,8 +67,8 @@ void check() {
     const std::uintptr_t pagesEnd = (end + kPage - 1) / kPage * kPage;
     if (mappingPermissions(begin, pagesEnd).substr(0, 3) != "r--")
         throw std::runtime_error("the archive pages are not read-only data");
-    if (begin < reinterpret_cast<std::uintptr_t>(&zuv_payload_location))
-        throw std::runtime_error("the archive lies before other data");
+    if (begin < reinterpret_cast<std::uintptr_t>(&_end))
+        throw std::runtime_error("the archive lies before the end of other data");
     const auto digest = reinterpret_cast<std::uintptr_t>(zuv_payload_sha256);
     if (mappingPermissions(digest, digest + 32).substr(0, 2) != "r-")
         throw std::runtime_error("the digest is not read-only data");

@@ -1,6 +1,6 @@
 // payload.h - the archive and its digest, linked into the executable.
 //
-// The build step places the gzip-compressed tar archive in a large-data
+// The build step places the gzip-compressed tar archive in a read-only
 // section after all other data, on page boundaries with nothing else on the
 // archive's pages, and records where it lies in 64-bit words: it may be far
 // larger than the rest of the program. Its SHA-256 digest lies as 32 raw
