@@ -3,6 +3,9 @@
 # Label "tsan" marks the thread, reaper, child-process and signal tests that
 # CI also runs under ThreadSanitizer.
 function(zuv_add_test name)
+  if(NOT ZUV_BUILD_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)

@@ -3,7 +3,12 @@
 #   include(<repo>/embed/ZuvInstaller.cmake)
 #   zuv_add_installer(<target> PAYLOAD_DIR <dir> [OUTPUT_DIR <dir>]
 #                     [MAIN <object-library>] [DEPENDS <targets-or-files>...]
-#                     [ANY_LAYOUT])
+#                     [ANY_LAYOUT]
+#                     [PRODUCT_CODE <code>] [OEM_VARIANT <variant>]
+#                     [VERSION <version>] [BUILD_LABEL <label>]
+#                     [BUILD_REVISION <revision>] [COMMIT_ID <id>]
+#                     [BUILD_DATE <seconds>] [SUPPORT_ADDRESS <e-mail>]
+#                     [OUTPUT_NAME <file name>])
 #
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
 # tar archive (make_archive.py), records its SHA-256 digest as 32 raw bytes and
@@ -16,6 +21,12 @@
 # compiled once, so every further installer costs one archive and one link.
 #
 # OUTPUT_DIR    where the executable goes (default: the current binary dir).
+# OUTPUT_NAME   its file name (default: <target>; an empty name gives
+#               <product code>-installer).
+# PRODUCT_CODE ... SUPPORT_ADDRESS
+#               the identity the installer carries and shows (--info,
+#               --version, title, support hint, zuv.info); each defaults to
+#               its top-level setting ZUV_<NAME> (ZuvIdentity.cmake).
 # DEPENDS       targets that produce the payload directory (ordering) and
 #               files whose change must repack it, for generated payloads.
 # ANY_LAYOUT    pack a payload that breaks the installer's layout (tests do, on
@@ -52,11 +63,14 @@
 
 include_guard(GLOBAL)
 
+include("${CMAKE_CURRENT_LIST_DIR}/ZuvIdentity.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/ZuvSigning.cmake")
+
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
     "Directory of make_archive.py, payload.S, payload.ld and attach-config.sh")
 find_program(ZUV_PYTHON3 python3 REQUIRED)
-set(ZUV_ARCHIVE_MTIME 1637665482 CACHE STRING
-    "Modification time (seconds since the epoch) of every member of installer archives")
+set(ZUV_ARCHIVE_MTIME "" CACHE STRING
+    "Modification time (seconds since the epoch) of every member of installer archives; empty: the installer's build date")
 
 # zuv_link_static(<target>): link the executable fully statically (C library,
 # C++ runtime, libgcc) unless this is a sanitizer build, whose runtimes are
@@ -81,7 +95,7 @@ function(zuv_split_debug target)
 endfunction()
 
 function(zuv_add_installer target)
-  cmake_parse_arguments(PARSE_ARGV 1 Z "ANY_LAYOUT" "PAYLOAD_DIR;OUTPUT_DIR;MAIN" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 Z "ANY_LAYOUT" "PAYLOAD_DIR;OUTPUT_DIR;MAIN;${ZUV_IDENTITY_KEYS}" "DEPENDS")
   if(Z_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zuv_add_installer(${target}): unknown arguments: ${Z_UNPARSED_ARGUMENTS}")
   endif()
@@ -90,6 +104,21 @@ function(zuv_add_installer target)
   endif()
   if(NOT Z_MAIN)
     set(Z_MAIN zuv_installer_main)
+  endif()
+  # The identity arguments as given, an empty one included.
+  set(identity "")
+  foreach(key IN LISTS ZUV_IDENTITY_KEYS)
+    if(key IN_LIST Z_KEYWORDS_MISSING_VALUES OR DEFINED Z_${key})
+      list(APPEND identity ${key} "${Z_${key}}")
+    endif()
+  endforeach()
+  if(NOT "OUTPUT_NAME" IN_LIST Z_KEYWORDS_MISSING_VALUES AND NOT DEFINED Z_OUTPUT_NAME)
+    list(APPEND identity OUTPUT_NAME "${target}")
+  endif()
+  zuv_resolve_identity(id ${identity})
+  set(archive_mtime "${ZUV_ARCHIVE_MTIME}")
+  if(archive_mtime STREQUAL "")
+    set(archive_mtime "${id_BUILD_DATE}")
   endif()
   if(NOT Z_OUTPUT_DIR)
     set(Z_OUTPUT_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -138,7 +167,7 @@ function(zuv_add_installer target)
   # whether anything changed. The outputs are byproducts that it rewrites
   # only when their content changes, so the steps after it run only then.
   add_custom_target(${target}_archive
-    COMMAND "${ZUV_PYTHON3}" "${tools}/make_archive.py" -t "${ZUV_ARCHIVE_MTIME}"
+    COMMAND "${ZUV_PYTHON3}" "${tools}/make_archive.py" -t "${archive_mtime}"
             -s "${unpacked_size}" -l "${layout}" -c "${work}/members" ${any_layout}
             "${payload_dir}" "${archive}" "${digest}"
     BYPRODUCTS "${archive}" "${digest}" "${unpacked_size}" "${layout}"
@@ -159,10 +188,12 @@ function(zuv_add_installer target)
 
   add_executable(${target} "${object}")
   target_link_libraries(${target} PRIVATE ${Z_MAIN})
+  zuv_identity_source(${target} ${identity})
   # The archive goes after all other data (payload.ld).
   target_link_options(${target} PRIVATE "LINKER:-T,${tools}/payload.ld")
   set_target_properties(${target} PROPERTIES
     LINK_DEPENDS "${tools}/payload.ld"
+    OUTPUT_NAME "${id_OUTPUT_NAME}"
     LINKER_LANGUAGE CXX
     RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
     ZUV_ARCHIVE "${archive}"
@@ -170,6 +201,7 @@ function(zuv_add_installer target)
     ZUV_ARCHIVE_UNPACKED_SIZE "${unpacked_size}")
   zuv_link_static(${target})
   zuv_split_debug(${target})
+  zuv_sign_installer(${target})
   # The segments keep the default 4 KiB alignment. Aligning them to 2 MiB
   # (-z max-page-size=0x200000) costs up to 2 MiB of padding per segment in
   # the file and, measured with a 130 MB archive, changed neither the page

@@ -22,13 +22,19 @@ const char* promptFor(EscalationTool tool) {
 
 void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
   TarInstaller::reinvocationArguments(arguments);
+  // The switches only: the routine's arguments follow the accounts.
+  const std::vector<std::string>& rest = routineArguments_.rest();
+  arguments.resize(arguments.size() - rest.size() - (routineArguments_.separated() ? 1 : 0));
   // The elevated run starts in the package directory: it gets the paths as
   // this run resolved them.
   for (const PathValueArg* path : {&dir, &unpack_, &tempdir_}) path->rewriteIn(arguments);
   const std::vector<std::string> accounts = accountArguments(
       productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::ElevatedRun);
   arguments.insert(arguments.end(), accounts.begin(), accounts.end());
-  arguments.insert(arguments.end(), {"--", "--reinvoked"});
+  const std::vector<std::string> forRoutine = routineArguments_.forRoutine();
+  arguments.push_back("--");
+  arguments.insert(arguments.end(), forRoutine.begin(), forRoutine.end());
+  arguments.push_back(reinvocationMarker(forRoutine.size()));
 }
 
 void RootInstaller::elevate() {

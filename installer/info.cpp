@@ -6,10 +6,10 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "app/console/yes_no_question.h"
-#include "installer/build_identity.h"
 #include "installer/payload.h"
 #include "installer/root_installer.h"
 #include "pal/text_domains.h"
+#include "product/build_identity.h"
 
 namespace zuv {
 
@@ -67,7 +67,7 @@ void RootInstaller::printSupportHint() const {
   std::cout << wrapParagraph(format(installerText("If you can't solve the problem on your own you can contact "
                                    "the ZUV support by e-mail at %s. If you do so please don't "
                                    "forget to provide the following information:"),
-                                supportAddress()))
+                                thisBuild().supportAddress))
             << "\n\n";
   auto item = [](const std::string& text) { return wrapText(text, 80, 1, "- ", '\n', '\t'); };
   std::cout << item(format(installerText("- the product and its version you're trying to install\n  (see "

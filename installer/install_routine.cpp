@@ -31,6 +31,8 @@ bool RootInstaller::launchInstallRoutine() {
   const std::vector<std::string> accounts =
       accountArguments(productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::Routine);
   arguments.insert(arguments.end(), accounts.begin(), accounts.end());
+  const std::vector<std::string> forRoutine = routineArguments_.forRoutine();
+  arguments.insert(arguments.end(), forRoutine.begin(), forRoutine.end());
   // The elevated run starts the routine in its own package directory.
   if (reinvoked_) {
     toolChild.setWorkingDirectory(packageDir);

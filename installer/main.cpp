@@ -8,6 +8,7 @@
 #include "installer/exit_codes.h"
 #include "installer/root_environment.h"
 #include "installer/root_installer.h"
+#include "installer/routine_arguments.h"
 #include "pal/error.h"
 #include "pal/text_domains.h"
 
@@ -21,7 +22,7 @@ int reportError(const zuv::Exception& e) {
 int main(int argc, char** argv) {
   // The elevated run is started through su or sudo by whoever may: nothing of
   // its caller's environment may steer it, from the very first step on.
-  if (argc > 0 && std::string(argv[argc - 1]) == "--reinvoked") zuv::cleanRootEnvironment();
+  if (zuv::isReinvocation(argc, argv)) zuv::cleanRootEnvironment();
   std::unique_ptr<zuv::RootInstaller> installer;
   try {
     installer = std::make_unique<zuv::RootInstaller>(argc, argv);

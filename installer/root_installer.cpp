@@ -9,18 +9,16 @@
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
 #include "app/console/title_box.h"
-#include "installer/build_identity.h"
 #include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
 #include "installer/payload.h"
 #include "pal/error.h"
 #include "pal/text_domains.h"
+#include "product/build_identity.h"
 
 namespace zuv {
 
 namespace {
-constexpr const char* kCodeName = "kvr";
-constexpr const char* kReinvocationMarker = "--reinvoked";
 
 TCLAP::SwitchArg makeSwitch(const char* flag, const char* name, const char* description) {
   return TCLAP::SwitchArg(flag, name, installerText(description), false);
@@ -34,7 +32,7 @@ void RootInstaller::ElfDeleter::operator()(Elf* elf) const { elf_end(elf); }
 
 RootInstaller::RootInstaller(int argc, char** argv)
     : TarInstaller(argc, argv, payloadData(), payloadSize(), payloadCatalogueSize(), payloadCataloguePath()),
-      InstallerSwitches(parser(), *kindFromCodeName(kCodeName)),
+      InstallerSwitches(parser(), kindFromCodeName(thisBuild().codeName).value_or(kNoProduct)),
       info_(makeSwitch("i", "info",
                        "Print information about this ZUV software package and about the Linux "
                        "environment. Then exit.")),
@@ -49,13 +47,16 @@ RootInstaller::RootInstaller(int argc, char** argv)
       verify_(makeSwitch("", "verify", "Verify the contained archive data and exit.")),
       noverify_(makeSwitch("", "noverify",
                            "Skip verification (useful if no 'sha256sum' tool is present).")),
-      productIdentity_(kCodeName) {
+      routineArguments_(installerText("Arguments after '--' are passed on to the install routine "
+                                      "unchanged, after the installer's own switches.")),
+      productIdentity_(thisBuild().codeName) {
   // Questions and child-process errors speak through "zuvaux".
   bindTextDomain(domain::kAux);
   for (TCLAP::Arg* arg : std::initializer_list<TCLAP::Arg*>{&info_, &unpack_, &tempdir_, &keep_,
-                                                            &verify_, &noverify_})
+                                                            &verify_, &noverify_,
+                                                            &routineArguments_})
     parser().add(arg);
-  applyBuildIdentity(productIdentity_);
+  applyBuildIdentity(productIdentity_, thisBuild());
   umask(022);
 }
 
@@ -135,7 +136,7 @@ void RootInstaller::finishAborted() {
 }
 
 void RootInstaller::runSteps() {
-  if (argc() > 0 && std::string(argv()[argc() - 1]) == kReinvocationMarker) reinvoked_ = true;
+  reinvoked_ = routineArguments_.marksReinvocation();
   if (!reinvoked_) printTitle();
   if (!setup()) {
     stepFailed();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "installer/installer_switches.h"
+#include "installer/routine_arguments.h"
 #include "installer/tar_installer.h"
 #include "product/product_identity.h"
 
@@ -75,6 +76,7 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   TCLAP::SwitchArg keep_;
   TCLAP::SwitchArg verify_;
   TCLAP::SwitchArg noverify_;
+  RoutineArguments routineArguments_;
 
   /// The directory the run sequence works in.
   static constexpr const char* kDirStackBase = "/tmp";

@@ -1,7 +1,6 @@
 // product_registry.cpp - the registry table and the code-name lookup.
 #include "product/product_registry.h"
 
-
 #include <array>
 #include <map>
 
@@ -18,20 +17,13 @@ struct Entry {
 };
 
 // Indexed by kind; kind 7 is no product and is answered by the translated texts.
-constexpr std::array<Entry, 12> kEntries{{
-    {"dsk", "desktopagent", "ZUV Desktop Sensing Agent"},
-    {"snc", "snc", "ZUV Sensing Console"},
-    {"rly", "rly", "ZUV Sensing Relay"},
-    {"col-agent", "col-agent", "ZUV Log Collector Agent"},
-    {"gtw", "gtw", "ZUV Sensing Gateway"},
-    {"cli-tools", "clitools", "ZUV Command Line Tools"},
-    {"kvr", "kvr", "ZUV Trusted Lan Sensing Server"},
-    {nullptr, nullptr, nullptr},
-    {"sto", "sto", "ZUV Sensing Store"},
-    {"ana", "ana", "ZUV Traffic Analyzer"},
-    {"sdk", "sdk", "ZUV Development Kit"},
-    {"doc", "manuals", "ZUV Documentation"},
-}};
+constexpr std::array<Entry, 12> kEntries = [] {
+  std::array<Entry, 12> entries{};
+#define ZUV_PRODUCT_KIND(kind, code, section, full) entries[kind] = Entry{code, section, full};
+#include "product/product_kinds.def"
+#undef ZUV_PRODUCT_KIND
+  return entries;
+}();
 
 constexpr ProductKind kGateway = 4;
 constexpr const char* kGatewayOemVariant = "tarnvik";

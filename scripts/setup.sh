@@ -10,7 +10,8 @@ apt-get install -y -qq --no-install-recommends \
   libtclap-dev libconfig++-dev libelf-dev zlib1g-dev libcap-ng-dev \
   gettext locales \
   tar gzip pigz coreutils findutils util-linux procps passwd \
-  sudo tmux python3 busybox-static makeself >/dev/null
+  sudo tmux python3 busybox-static makeself \
+  gnupg gpgv >/dev/null
 # The tests use real English and German locales.
 for l in en_US.UTF-8 de_DE.UTF-8; do
   grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null || echo "$l UTF-8" >> /etc/locale.gen

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/console/text_format.h"
-#include "installer/build_identity.h"
 #include "linuxinfo/escalation_tool.h"
 #include "linuxinfo/kernel_config.h"
 #include "linuxinfo/linux_info.h"
@@ -16,6 +15,7 @@
 #include "pal/capabilities.h"
 #include "pal/error.h"
 #include "pal/text_domains.h"
+#include "product/build_identity.h"
 #include "product/product_registry.h"
 
 namespace zuv {
@@ -24,7 +24,10 @@ namespace {
 
 std::vector<std::string> commandNames() { return {"report", "packages", "kernel-config", "capabilities"}; }
 
-std::string productName() { return fullName(*kindFromCodeName("kvr"), ""); }
+std::string productName() {
+  const BuildIdentity& build = thisBuild();
+  return fullName(kindFromCodeName(build.codeName).value_or(kNoProduct), build.oemVariant);
+}
 
 void printPackages(const LinuxInfo& info) {
   const std::unique_ptr<PackageManager> manager = packageManagerFor(info.distribution);
@@ -67,7 +70,7 @@ std::string SysinfoApp::programDescription() const {
   return format(tuxinfoText("Linux environment information for %s"), productName().c_str());
 }
 
-std::string SysinfoApp::versionText() const { return productName() + " " + buildVersion(); }
+std::string SysinfoApp::versionText() const { return productName() + " " + thisBuild().productVersion; }
 
 void SysinfoApp::rejectCommandLine(const std::string& text, const std::string& argument) {
   TCLAP::CmdLineParseException error(text, argument);

@@ -37,6 +37,7 @@ done <<'LIST'
 -h, --help|Displays usage information and exits.
 --version|Displays version information and exits.
 --, --ignore_rest|Ignores the rest of the labeled arguments following this flag.
+-- <argument> ...|Arguments after '--' are passed on to the install routine unchanged, after the installer's own switches.
 LIST
 for absent in --user --group --desktop-user; do
   grep -qF -- "$absent" "$flat" && fail "--help offers $absent, which kvr has no use for"
@@ -60,20 +61,28 @@ done <<'LIST'
 --reinvoked|Argument: --reinvoked|Couldn't find match for argument
 LIST
 
-begin "--reinvoked after -- but not last is no marker"
-run "$INSTALLER" --info -- --reinvoked x
-expect_rc 0
-head -n 4 "$out" >"$scratch/head"
-title | diff -u - "$scratch/head" >/dev/null || fail "the first run's title is missing"
-expect_stdout_has "This is an installation package for:"
+# The elevated run's marker is "--reinvoked=<n>" after n routine arguments
+# that follow a "--": a "--reinvoked" meant for the routine is none.
+for args in "-- --reinvoked x" "-- --reinvoked" "-- x --reinvoked=0" "-- --reinvoked=1" "--reinvoked=0"; do
+  begin "no marker: --info $args"
+  # shellcheck disable=SC2086
+  run "$INSTALLER" --info $args
+  case $args in
+    --reinvoked=0) expect_parse_error "Argument: --reinvoked=0" "Couldn't find match for argument"; continue ;;
+  esac
+  expect_rc 0
+  head -n 4 "$out" >"$scratch/head"
+  title | diff -u - "$scratch/head" >/dev/null || fail "the first run's title is missing"
+  expect_stdout_has "This is an installation package for:"
+done
 
-begin "-- --reinvoked as last arguments selects the elevated run, which runs only what it carries"
+begin "-- --reinvoked=0 as last arguments selects the elevated run, which runs only what it carries"
 pkg=$scratch/package
 mkdir -p "$pkg/install"
 printf '#!/bin/sh\ntouch "%s"\n' "$scratch/planted-ran" >"$pkg/install/coreinstall"
 chmod +x "$pkg/install/coreinstall"
 cd "$pkg"
-run E2E_ROUTINE="record $scratch/record" "$E2E_ROUTINE_INSTALLER" -b --dir /opt/x -- --reinvoked
+run E2E_ROUTINE="record $scratch/record" "$E2E_ROUTINE_INSTALLER" -b --dir /opt/x -- --reinvoked=0
 cd /
 expect_rc 0
 printf 'Performing an unattended batch installation\n=== Calling installation routine ===\n\n\n=== Exited installation routine ===\n\n' | expect_stdout

@@ -44,7 +44,7 @@ expect_stdout_has "To continue installation, root privileges are required."
 expect_stdout_has "The 'sudo' utility will now be called to reinvoke the installation script with"
 expect_stdout_has "=== Exited installation routine ==="
 expect_stdout_has "Cleaning up temporary files... succeeded"
-printf 'sudo -p Please enter your credentials\npassword for %%p@%%H:  -E %s -b --tempdir %s/work -- --reinvoked\n' \
+printf 'sudo -p Please enter your credentials\npassword for %%p@%%H:  -E %s -b --tempdir %s/work -- --reinvoked=0\n' \
   "$installer" "$home" | diff -u - "$log" >/dev/null || fail "sudo was called as:" "$(cat -A "$log")"
 head -n 2 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
@@ -57,7 +57,7 @@ expect_rc 4
 expect_stdout_has "The 'su' utility will now be called"
 expect_stdout_has "Please enter the credentials of the 'root' user"
 printf "\nError running the installer (code=4)\n" | expect_stderr
-printf "su -c '%s' '-b' '--tempdir' '%s/work' '--su' '--' '--reinvoked'\n" "$installer" "$home" |
+printf "su -c '%s' '-b' '--tempdir' '%s/work' '--su' '--' '--reinvoked=0'\n" "$installer" "$home" |
   diff -u - "$log" >/dev/null || fail "su was called as:" "$(cat "$log")"
 
 begin "su: blanks, quotes, separators, substitutions, globbing and a newline reach the routine unchanged"

@@ -30,10 +30,10 @@ plant_routine() {
 expect_no_marks() { [ -z "$(ls -A "$marks")" ] || fail "a planted routine ran:" "$(cat "$marks"/*)"; }
 private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
 
-begin "-- --reinvoked by hand through sudo installs the carried product, not the caller's"
+begin "-- --reinvoked=0 by hand through sudo installs the carried product, not the caller's"
 plant_routine "$mine"
 (cd "$mine" && runuser -u "$account" -- env E2E_ROUTINE="record $record" \
-  sudo -E "$bin/routine-installer" -b -- --reinvoked </dev/null >"$out" 2>"$err")
+  sudo -E "$bin/routine-installer" -b -- --reinvoked=0 </dev/null >"$out" 2>"$err")
 rc=$?
 expect_rc 0
 expect_no_marks
@@ -55,7 +55,7 @@ begin "the elevated run refuses a place it could not start the routine from"
 # A --tempdir that only root can change is the elevated run's place.
 mkdir -m 700 "$scratch/noexec"
 run unshare -m sh -c 'mount -t tmpfs -o noexec tmpfs "$0" && exec "$@"' "$scratch/noexec" \
-  env ZUV_I18N_DIR= E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --tempdir "$scratch/noexec" -- --reinvoked
+  env ZUV_I18N_DIR= E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --tempdir "$scratch/noexec" -- --reinvoked=0
 expect_rc 2
 expect_stderr_has "The file system of '$scratch/noexec' is mounted with the option 'noexec'"
 expect_stdout_lacks "=== Calling installation routine ==="
@@ -104,7 +104,7 @@ printf 'msgid ""\nmsgstr "Content-Type: text/plain; charset=UTF-8\\n"\n\nmsgid "
   msgfmt -o "$evil/installer.mo" -
 chown -R "$account:" "$account_home/evil"
 as_account LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ZUV_I18N_DIR="$account_home/evil" \
-  sudo -E "$bin/kvr-installer" -b --dir "$scratch/de1" -- --reinvoked
+  sudo -E "$bin/kvr-installer" -b --dir "$scratch/de1" -- --reinvoked=0
 expect_rc 0
 expect_stdout_lacks "PLANTED"
 expect_stdout_has "=== Rufe Installationsroutine auf ==="

@@ -1,0 +1,54 @@
+# ZuvSigning.cmake - signed installers.
+#
+# With ZUV_SIGNING_KEY set, every installer of zuv_add_installer() is signed
+# after each link: sign-installer.sh writes the detached OpenPGP signature
+# <installer>.sig beside it and the public key, as a key ring for gpgv, into
+# ZUV_SIGNING_PUBLIC_KEY in the same directory. Customers check an installer
+# offline before running it:
+#
+#   gpgv --keyring ./vendor.gpg kvr-installer.sig kvr-installer
+#
+#   ZUV_SIGNING_KEY         the signing key: an OpenPGP key id or fingerprint;
+#                           empty: installers are not signed
+#   ZUV_SIGNING_HOMEDIR     the GnuPG home directory that holds the secret key
+#                           (GnuPG keeps secret keys there, not in a key ring
+#                           file); empty: GNUPGHOME, else ~/.gnupg
+#   ZUV_SIGNING_PUBLIC_KEY  file name of the exported public key ring
+#
+# The signature covers the final file: a configuration attached afterwards
+# (attach-config.sh) changes it, so attach first and sign the result again
+# with sign-installer.sh (scripts/make-installer.sh --attach does both). The
+# key needs no passphrase prompt in a build; use gpg-agent or a key without
+# one on the build machine.
+
+include_guard(GLOBAL)
+
+set(ZUV_SIGNING_KEY "" CACHE STRING "OpenPGP key id that signs the installers; empty: no signature")
+set(ZUV_SIGNING_HOMEDIR "" CACHE PATH "GnuPG home directory with the signing key; empty: GnuPG's default")
+set(ZUV_SIGNING_PUBLIC_KEY "vendor.gpg" CACHE STRING
+    "File name of the exported public key ring, written beside each signed installer")
+set(ZUV_SIGNING_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "Directory of sign-installer.sh")
+
+if(ZUV_SIGNING_KEY)
+  find_program(ZUV_GPG gpg REQUIRED)
+  find_program(ZUV_GPGV gpgv REQUIRED)
+endif()
+
+# zuv_sign_installer(<target>): signs <target> after each link when a signing
+# key is set. Runs after zuv_split_debug, so it signs the shipped file.
+function(zuv_sign_installer target)
+  if(NOT ZUV_SIGNING_KEY)
+    return()
+  endif()
+  if(ZUV_SIGNING_PUBLIC_KEY MATCHES "/")
+    message(FATAL_ERROR "ZUV_SIGNING_PUBLIC_KEY: '${ZUV_SIGNING_PUBLIC_KEY}' is a file name, not a path")
+  endif()
+  set(homedir "")
+  if(ZUV_SIGNING_HOMEDIR)
+    set(homedir -g "${ZUV_SIGNING_HOMEDIR}")
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND sh "${ZUV_SIGNING_TOOLS_DIR}/sign-installer.sh" -k "${ZUV_SIGNING_KEY}" ${homedir}
+            -p "$<TARGET_FILE_DIR:${target}>/${ZUV_SIGNING_PUBLIC_KEY}" "$<TARGET_FILE:${target}>"
+    VERBATIM)
+endfunction()
