@@ -3,6 +3,8 @@ import os
 import sys
 import unittest
 
+# The modules are read from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from archive_groups import BIG, FULL, cache_key, name_hash, split_groups  # noqa: E402

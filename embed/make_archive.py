@@ -36,6 +36,8 @@ import subprocess
 import sys
 import time
 
+# The modules are read from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import archive_groups  # noqa: E402

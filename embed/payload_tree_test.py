@@ -5,6 +5,8 @@ import sys
 import tempfile
 import unittest
 
+# The modules are read from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from payload_tree import PayloadError, catalogue_path, check_layout, list_entries  # noqa: E402

@@ -8,6 +8,8 @@ import tarfile
 import tempfile
 import unittest
 
+# The modules are read from the source tree, which gets no bytecode cache.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from archive_groups import Group  # noqa: E402
