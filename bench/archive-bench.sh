@@ -15,8 +15,10 @@
 # ("default" runs include the translation pass and the second run; the three
 # tool-path cases set ZUV_I18N_DIR, so they have neither), the peak memory of
 # the installer process itself, the build (first full build, rebuild after a
-# payload change against makeself's build of the same tree, make-archive.sh
-# alone, pigz against gzip -9) and the installer's size against its archive's.
+# payload change against makeself's build of the same tree, make_archive.py
+# alone, with its member cache and on an unchanged payload, optionally an
+# older packer on the same payload, pigz against gzip -9) and the installer's
+# size against its archive's.
 #
 # The page cache is dropped before every timed run when the kernel lets us
 # ("cold"), and the same rounds are repeated with everything cached ("warm").
@@ -43,6 +45,7 @@ text_mb=90
 small_files=5000
 rss_target_mb=32
 rebuild_target=0.6
+old_packer=""
 
 usage() {
   cat <<EOF
@@ -57,6 +60,8 @@ Usage: ${0##*/} [options]
   --text-mb N       compressible text in MB (default $text_mb)
   --small N         number of small files (default $small_files)
   --reuse-build     keep an existing build tree and payload; skips the build timings
+  --old-packer FILE also time this older packer script (bash FILE PAYLOAD ARCHIVE DIGEST)
+                    on the same payload and compare its archive byte for byte
   --keep            keep the scratch directory and the build tree afterwards
   -h, --help        this text
 EOF
@@ -72,6 +77,7 @@ while [ $# -gt 0 ]; do
     --text-mb) text_mb=$2; shift ;;
     --small) small_files=$2; shift ;;
     --reuse-build) reuse_build=true ;;
+    --old-packer) old_packer=$(realpath "$2"); shift ;;
     --keep) keep=true ;;
     -h|--help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
@@ -168,7 +174,9 @@ timed() {
   return $rc
 }
 
-secs() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
+# Statistics and figures: bench_helper.py stat.
+st() { python3 "$helper" stat "$@"; }
+secs() { st scale "$1" 1e6; }
 
 configure_us=""; build_a_us=""; build_b_us=""; archive_us=""; pack_us=""; link_us=""
 if ! $reuse_build; then
@@ -189,14 +197,16 @@ if ! $reuse_build; then
     { cat "$log" >&2; exit 1; }
   grep -q 'Building CXX' "$log" && note "warning: the rebuild compiled C++ sources"
   note "  first build $(secs "$build_a_us")s, rebuild $(secs "$build_b_us")s"
-  note "make-archive.sh alone ..."
-  # From scratch, without the build's member cache: with the depfile as the
-  # build writes it, and the packing alone.
-  timed archive_us bash "$repo/embed/make-archive.sh" -d "$scratch/alone.d" "$payload" \
+  note "make_archive.py alone ..."
+  # From scratch, without the build's member cache.
+  timed archive_us python3 "$repo/embed/make_archive.py" "$payload" \
     "$scratch/alone.tar.gz" "$scratch/alone.sha256"
-  timed pack_us bash "$repo/embed/make-archive.sh" "$payload" \
-    "$scratch/pack.tar.gz" "$scratch/pack.sha256"
-  rm -f "$scratch/alone.d" "$scratch/pack.tar.gz" "$scratch/pack.sha256"
+  if [ -n "$old_packer" ]; then
+    note "the older packer $old_packer ..."
+    timed old_us bash "$old_packer" "$payload" "$scratch/old.tar.gz" "$scratch/old.sha256"
+    if cmp -s "$scratch/alone.tar.gz" "$scratch/old.tar.gz"; then old_same=yes; else old_same=NO; fi
+    rm -f "$scratch/old.tar.gz" "$scratch/old.sha256"
+  fi
 fi
 
 # makeself packs the same tree with its defaults; its run starts the same
@@ -213,19 +223,23 @@ if [ ! -f "$archive" ]; then
   archive=$(find "$build_dir" -path '*/kvr-installer.payload/payload.tar.gz' -print -quit)
 fi
 [ -x "$installer" ] && [ -f "$archive" ] || { note "no installer or archive in $build_dir"; exit 1; }
-cached_us=""
+cached_us=""; noop_us=""
 if [ -f "$scratch/alone.tar.gz" ]; then
   cmp -s "$archive" "$scratch/alone.tar.gz" ||
-    note "warning: make-archive.sh alone gave a different archive than the build"
+    note "warning: make_archive.py alone gave a different archive than the build"
   rm -f "$scratch/alone.tar.gz" "$scratch/alone.sha256"
   # Once more with the build's member cache, as a rebuild runs it. Nothing
   # changed since (b), but the group changed just before (b) was too new to
   # be kept then: it is compressed again (and kept), the others are hits.
-  timed cached_us bash "$repo/embed/make-archive.sh" -c "$(dirname "$archive")/members" \
-    -d "$scratch/cached.d" "$payload" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
+  work=$(dirname "$archive")
+  timed cached_us python3 "$repo/embed/make_archive.py" -c "$work/members" \
+    "$payload" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
   cmp -s "$archive" "$scratch/cached.tar.gz" ||
-    note "warning: make-archive.sh with the member cache gave a different archive than the build"
-  rm -f "$scratch/cached.d" "$scratch/cached.tar.gz" "$scratch/cached.sha256"
+    note "warning: make_archive.py with the member cache gave a different archive than the build"
+  rm -f "$scratch/cached.tar.gz" "$scratch/cached.sha256"
+  # As every build runs it: the payload is unchanged, the walk is all.
+  timed noop_us python3 "$repo/embed/make_archive.py" -s "$work/payload.size" -l "$work/payload.layout.h" \
+    -c "$work/members" "$payload" "$archive" "$work/payload.sha256"
 fi
 if [ -n "$build_b_us" ]; then
   # A newer archive alone: assemble the payload object and link, nothing else.
@@ -233,7 +247,6 @@ if [ -n "$build_b_us" ]; then
   touch "$archive"
   timed link_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
-  grep -q 'Packing the archive' "$log" && note "warning: touching the archive repacked it"
 fi
 archive_bytes=$(stat -c %s "$archive")
 installer_bytes=$(stat -c %s "$installer")
@@ -319,16 +332,11 @@ run_one() {
   (cd /tmp && timed us "${kind}_${key}" >/dev/null 2>"$log" && { echo "$us"; times; } >"$scratch/us") || {
     note "$kind $key failed:"; cat "$log" >&2; exit 1; }
   samples[$mode,$key,$kind]+=" $(sed -n 1p "$scratch/us")"
-  cpu[$mode,$key,$kind]+=" $(sed -n 3p "$scratch/us" | awk '{
-    t = 0
-    for (i = 1; i <= 2; i++) { split($i, p, /[ms]/); t += p[1] * 60 + p[2] }
-    printf "%d", t * 1e6 }')"
+  cpu[$mode,$key,$kind]+=" $(sed -n '2,3p' "$scratch/us" | st cputime)"
 }
 
-median() {
-  tr ' ' '\n' <<<"$1" | grep . | sort -n |
-    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
+# shellcheck disable=SC2086  # the samples are split on purpose
+median() { st median $1; }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 for mode in $modes; do
@@ -378,14 +386,14 @@ tool_tar=$(python3 "$helper" peakrss -- tar xzf "$archive" -C "$out" | sed -n 's
 rm -rf "$out"
 
 # ---------------------------------------------------------------- report
-mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1048576 }'; }
-kmb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+mb() { st scale "$1" 1048576 1; }
+kmb() { st scale "$1" 1024 1; }
 
 echo
 echo "=== Installer archive handling benchmark ==="
 echo "payload:   $(mb "$payload_bytes") MB in $payload_files files ($random_mb MB random, $text_mb MB text, $small_files small files)"
 echo "archive:   $(mb "$archive_bytes") MB ($archive)"
-echo "installer: $(mb "$installer_bytes") MB ($installer), $(mb $((installer_bytes - archive_bytes))) MB beyond its archive ($(awk -v i="$installer_bytes" -v a="$archive_bytes" 'BEGIN { printf "%.3f", i / a }') x the archive)"
+echo "installer: $(mb "$installer_bytes") MB ($installer), $(mb $((installer_bytes - archive_bytes))) MB beyond its archive ($(st ratio "$installer_bytes" "$archive_bytes") x the archive)"
 echo "makeself:  $(mb "$makeself_bytes") MB ($makeself_run)"
 echo "layout:    archive at $layout"
 echo "machine:   $(nproc) cores; load average $load_before before timing, $load_after after"
@@ -403,9 +411,9 @@ for mode in $modes; do
   for key in $cases; do
     ti=$(median "${samples[$mode,$key,inst]}")
     tr_=$(median "${samples[$mode,$key,raw]}")
-    ratio=$(awk -v a="$ti" -v b="$tr_" 'BEGIN { printf "%.3f", a / b }')
+    ratio=$(st ratio "$ti" "$tr_")
     if [ -n "${target[$key]}" ]; then
-      if awk -v r="$ratio" -v t="${target[$key]}" 'BEGIN { exit !(r <= t) }'; then
+      if st atmost "$ratio" "${target[$key]}"; then
         verdict="<= ${target[$key]}  PASS"
       else
         verdict="<= ${target[$key]}  FAIL"; all_pass=false
@@ -420,8 +428,7 @@ done
 echo
 echo "floors that the tools set (raw pipes against makeself, the medians above):"
 for mode in $modes; do
-  floor() { awk -v a="$(median "${samples[$mode,$1,raw]}")" -v b="$(median "${samples[$mode,$2,raw]}")" \
-    'BEGIN { printf "%.3f", a / b }'; }
+  floor() { st ratio "$(median "${samples[$mode,$1,raw]}")" "$(median "${samples[$mode,$2,raw]}")"; }
   printf '  %-5s default --verify cannot beat cat | sha256sum -b:          %s x makeself --check\n' \
     "$mode" "$(floor verify check)"
   printf '  %-5s default --batch cannot beat sha256sum, then tar xz:       %s x makeself run\n' \
@@ -435,7 +442,7 @@ for mode in $modes; do
     ci=$(median "${cpu[$mode,$key,inst]}")
     cr=$(median "${cpu[$mode,$key,raw]}")
     printf '%-30s %-5s %9ss %9ss  %7s\n' "${label[$key]}" "$mode" "$(secs "$ci")" "$(secs "$cr")" \
-      "$(awk -v a="$ci" -v b="$cr" 'BEGIN { printf "%.3f", a / b }')"
+      "$(st ratio "$ci" "$cr")"
   done
 done
 echo
@@ -475,17 +482,19 @@ if [ -n "$build_a_us" ]; then
   printf '  %-52s %9ss\n' "configure" "$(secs "$configure_us")"
   printf '  %-52s %9ss\n' "(a) first full build of kvr-installer" "$(secs "$build_a_us")"
   printf '  %-52s %9ss\n' "(b) rebuild after a payload change (no compiling)" "$(secs "$build_b_us")"
-  pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 100 * a / b }'; }
-  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make-archive.sh alone, no member cache (-d)" \
+  pct() { st ratio "$((100 * $1))" "$2" 0; }
+  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "make_archive.py alone, no member cache" \
     "$(secs "$archive_us")" "$(pct "$archive_us" "$build_a_us")" "$(pct "$archive_us" "$build_b_us")"
-  printf '  %-52s %9ss  (%s %% of (a), %s %% of (b))\n' "  of which packing (tar + pigz + sha256sum)" \
-    "$(secs "$pack_us")" "$(pct "$pack_us" "$build_a_us")" "$(pct "$pack_us" "$build_b_us")"
-  printf '  %-52s %9ss\n' "  and writing the depfile (the difference)" "$(secs $((archive_us - pack_us)))"
-  printf '  %-52s %9ss  (%s %% of (b))\n' "make-archive.sh again, with the build's member cache" \
+  if [ -n "$old_packer" ]; then
+    printf '  %-52s %9ss  ratio new / old %s, same bytes: %s\n' "the older packer (${old_packer##*/}), same payload" \
+      "$(secs "$old_us")" "$(st ratio "$archive_us" "$old_us")" "$old_same"
+  fi
+  printf '  %-52s %9ss  (%s %% of (b))\n' "make_archive.py again, with the build's member cache" \
     "$(secs "$cached_us")" "$(pct "$cached_us" "$build_b_us")"
+  printf '  %-52s %9ss\n' "make_archive.py on the unchanged payload (every build)" "$(secs "$noop_us")"
   printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
-  ratio=$(awk -v a="$build_b_us" -v b="$makeself_us" 'BEGIN { printf "%.3f", a / b }')
-  if awk -v r="$ratio" -v t="$rebuild_target" 'BEGIN { exit !(r <= t) }'; then
+  ratio=$(st ratio "$build_b_us" "$makeself_us")
+  if st atmost "$ratio" "$rebuild_target"; then
     verdict="<= $rebuild_target  PASS"
   else
     verdict="<= $rebuild_target  FAIL"; all_pass=false
@@ -495,12 +504,12 @@ if [ -n "$build_a_us" ]; then
 else
   echo "  skipped (--reuse-build); makeself build $(secs "$makeself_us")s"
 fi
-size_ratio=$(awk -v p="$pigz_bytes" -v g="$gzip_bytes" 'BEGIN { printf "%.4f", p / g }')
-if awk -v r="$size_ratio" 'BEGIN { exit !(r <= 1.02) }'; then verdict="<= 1.02  PASS"; else
+size_ratio=$(st ratio "$pigz_bytes" "$gzip_bytes" 4)
+if st atmost "$size_ratio" 1.02; then verdict="<= 1.02  PASS"; else
   verdict="<= 1.02  FAIL"; all_pass=false; fi
 printf '  %-52s %9ss  %s bytes\n' "pigz -n -9 on $(nproc) cores, the archive's tar stream" "$(secs "$pigz_us")" "$pigz_bytes"
 printf '  %-52s %9ss  %s bytes\n' "gzip -n -9, the same stream" "$(secs "$gzip_us")" "$gzip_bytes"
 printf '  %-52s %9s   time %s, size %s  %s\n' "pigz / gzip" "" \
-  "$(awk -v a="$pigz_us" -v b="$gzip_us" 'BEGIN { printf "%.3f", a / b }')" "$size_ratio" "$verdict"
+  "$(st ratio "$pigz_us" "$gzip_us")" "$size_ratio" "$verdict"
 echo
 if $all_pass; then echo "all targets met"; else echo "some targets missed (FAIL above)"; fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""bench_helper.py - payload generator and peak-memory probe for archive-bench.sh.
+"""bench_helper.py - payload generator, peak-memory probe and statistics for
+the benchmarks under bench/.
 
   bench_helper.py payload DIR [--random-mb N] [--text-mb N] [--small N] [--mo FILE]
       Creates DIR/zuvinst with install/coreinstall, i18n/de/LC_MESSAGES/installer.mo,
@@ -13,6 +14,24 @@
       rusage_kb is ru_maxrss from wait4, which the kernel raises to the largest
       waited-for descendant as well. Only the main thread of COMMAND is traced;
       its threads and children run untraced.
+
+  bench_helper.py bigpayload DIR --big-mb N --small-mb N [--mo FILE]
+      Creates DIR/zuvinst with install/coreinstall, i18n/de/LC_MESSAGES/installer.mo,
+      one incompressible file of --big-mb MB (data/big.bin) and --small-mb MB of
+      incompressible files of 64-256 KiB (small/dNNN/fNNNNN.bin).
+
+  bench_helper.py treepeak -- COMMAND [ARGS...]
+      Runs COMMAND and, every 50 ms, reads VmHWM of it and all its
+      descendants; prints one line "peak <tool> <kb>" per program name, the
+      largest first, then "rc=<n>". A process that grows in its last 50 ms
+      may be seen lower than it got.
+
+  bench_helper.py stat median V...        the median (mean of the middle two, truncated)
+  bench_helper.py stat ratio A B [DIGITS] A / B with DIGITS decimals (default 3)
+  bench_helper.py stat scale V DIV [DIGITS]  V / DIV with DIGITS decimals (default 3)
+  bench_helper.py stat atmost V LIMIT     exit status 0 when V <= LIMIT, else 1
+  bench_helper.py stat cputime            bash's `times` lines on stdin: the children's
+                                          user + system time of the second line, in us
 """
 import ctypes
 import os
@@ -100,6 +119,82 @@ def make_payload(root, random_mb, text_mb, small_count, mo_file):
             f.write(data)
 
 
+def write_random(path, size):
+    with open(path, "wb") as f:
+        left = size
+        while left:
+            chunk = os.urandom(min(left, 1 << 20))
+            f.write(chunk)
+            left -= len(chunk)
+
+
+def make_big_payload(root, big_mb, small_mb, mo_file):
+    top = os.path.join(root, "zuvinst")
+    rnd = random.Random(20211123)
+    os.makedirs(os.path.join(top, "install"))
+    routine = os.path.join(top, "install", "coreinstall")
+    with open(routine, "w") as f:
+        f.write("#!/bin/sh\necho 'benchmark payload: nothing to install'\nexit 0\n")
+    os.chmod(routine, 0o755)
+    lc = os.path.join(top, "i18n", "de", "LC_MESSAGES")
+    os.makedirs(lc)
+    with open(mo_file, "rb") as src, open(os.path.join(lc, "installer.mo"), "wb") as dst:
+        dst.write(src.read())
+    os.makedirs(os.path.join(top, "data"))
+    write_random(os.path.join(top, "data", "big.bin"), big_mb << 20)
+    left = small_mb << 20
+    i = 0
+    while left > 0:
+        d = os.path.join(top, "small", "d%03d" % (i // 100))
+        if i % 100 == 0:
+            os.makedirs(d)
+        size = min(left, rnd.randint(64 << 10, 256 << 10))
+        write_random(os.path.join(d, "f%05d.bin" % i), size)
+        left -= size
+        i += 1
+
+
+def tree_pids(root):
+    """`root` and its descendants, from the process table."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            children.setdefault(int(fields[1]), []).append(int(entry))
+        except (OSError, IndexError):
+            continue
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def tree_peak(argv):
+    import subprocess
+    import time
+    proc = subprocess.Popen(argv, stdout=subprocess.DEVNULL)
+    peaks = {}
+    while proc.poll() is None:
+        for pid in tree_pids(proc.pid):
+            try:
+                with open("/proc/%d/comm" % pid) as f:
+                    name = f.read().strip()
+            except OSError:
+                continue
+            hwm = vm_hwm_kb(pid)
+            if hwm > peaks.get(name, -1):
+                peaks[name] = hwm
+        time.sleep(0.05)
+    for name, kb in sorted(peaks.items(), key=lambda item: -item[1]):
+        print("peak %s %d" % (name, kb))
+    print("rc=%d" % proc.returncode)
+
+
 def vm_hwm_kb(pid):
     try:
         with open("/proc/%d/status" % pid) as f:
@@ -157,6 +252,39 @@ def peak_rss(argv):
     print("hwm_kb=%d rusage_kb=%d rc=%d" % (hwm, usage.ru_maxrss, rc))
 
 
+def median(values):
+    v = sorted(int(x) for x in values)
+    if not v:
+        raise ValueError("no values")
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) // 2
+
+
+def bash_times_us(text):
+    """The second line of bash's `times` ("0m1.250s 0m0.040s": the
+    children's user and system time) in microseconds."""
+    total = 0.0
+    for field in text.splitlines()[1].split():
+        minutes, seconds = field.rstrip("s").split("m")
+        total += int(minutes) * 60 + float(seconds)
+    return int(total * 1e6)
+
+
+def stat(args):
+    what, rest = args[0], args[1:]
+    if what == "median":
+        print(median(rest))
+    elif what in ("ratio", "scale"):
+        digits = int(rest[2]) if len(rest) > 2 else 3
+        print("%.*f" % (digits, float(rest[0]) / float(rest[1])))
+    elif what == "atmost":
+        sys.exit(0 if float(rest[0]) <= float(rest[1]) else 1)
+    elif what == "cputime":
+        print(bash_times_us(sys.stdin.read()))
+    else:
+        sys.exit("bench_helper.py stat: unknown statistic %s" % what)
+
+
 def main():
     args = sys.argv[1:]
     if len(args) >= 2 and args[0] == "payload":
@@ -171,6 +299,19 @@ def main():
                      int(opts["--small"]), opts["--mo"])
     elif len(args) >= 3 and args[0] == "peakrss" and args[1] == "--":
         peak_rss(args[2:])
+    elif len(args) >= 2 and args[0] == "bigpayload":
+        opts = {"--big-mb": "3072", "--small-mb": "3072", "--mo": "/etc/hostname"}
+        rest = args[2:]
+        while rest:
+            if rest[0] not in opts or len(rest) < 2:
+                sys.exit("bench_helper.py bigpayload: bad option %s" % rest[0])
+            opts[rest[0]] = rest[1]
+            rest = rest[2:]
+        make_big_payload(args[1], int(opts["--big-mb"]), int(opts["--small-mb"]), opts["--mo"])
+    elif len(args) >= 3 and args[0] == "treepeak" and args[1] == "--":
+        tree_peak(args[2:])
+    elif len(args) >= 2 and args[0] == "stat":
+        stat(args[1:])
     else:
         sys.exit(__doc__)
 

@@ -3,6 +3,7 @@
 #   include(<repo>/embed/ZuvInstaller.cmake)
 #   zuv_add_installer(<target> PAYLOAD_DIR <dir> [OUTPUT_DIR <dir>]
 #                     [MAIN <object-library>] [DEPENDS <targets-or-files>...]
+#                     [ANY_LAYOUT]
 #                     [PRODUCT_CODE <code>] [OEM_VARIANT <variant>]
 #                     [VERSION <version>] [BUILD_LABEL <label>]
 #                     [BUILD_REVISION <revision>] [COMMIT_ID <id>]
@@ -10,9 +11,9 @@
 #                     [OUTPUT_NAME <file name>])
 #
 # Packs the top-level entries of PAYLOAD_DIR into a reproducible gzip-compressed
-# tar archive (make-archive.sh), records its SHA-256 digest as 32 raw bytes and
+# tar archive (make_archive.py), records its SHA-256 digest as 32 raw bytes and
 # the space its unpacked members take, assembles them into a payload object
-# (payload.S: symbols zuv_payload_begin, zuv_payload_end,
+# (payload.S, placed by payload.ld: symbols zuv_payload_begin, zuv_payload_end,
 # zuv_payload_catalogues_end, zuv_payload_sha256, zuv_payload_unpacked_size)
 # and links the executable <target> from
 # that object and the OBJECT library MAIN (default zuv_installer_main: main and
@@ -28,15 +29,21 @@
 #               its top-level setting ZUV_<NAME> (ZuvIdentity.cmake).
 # DEPENDS       targets that produce the payload directory (ordering) and
 #               files whose change must repack it, for generated payloads.
+# ANY_LAYOUT    pack a payload that breaks the installer's layout (tests do, on
+#               purpose); otherwise the build fails unless the payload holds
+#               exactly one top-level directory, whose install/ is a real
+#               directory with the executable file install/coreinstall.
 #
-# The archive is repacked whenever anything below PAYLOAD_DIR changes: the
-# packing step writes a depfile naming every file and directory it packed, so
-# edits, additions and removals (which change a directory's mtime) are seen at
-# build time without re-running CMake, also for payload directories that are
-# themselves generated during the build. Repacking reuses the compressed
-# parts of the archive whose files did not change (kept in the work directory
-# <target>.payload/members), so a small change repacks in a fraction of the
-# time; the archive is the same as from a fresh build.
+# The packing step runs at every build and walks the payload: whatever
+# changed below PAYLOAD_DIR (content, names, modes, also a file copied in
+# with an older time stamp, which make's time comparison would miss), the
+# next installer holds it. When nothing changed the walk is all it does, and
+# it leaves the archive alone, so nothing is assembled or linked again.
+# Repacking reuses the compressed parts of the archive whose files did not
+# change (kept in the work directory <target>.payload/members), so a small
+# change repacks in a fraction of the time; the archive is the same as from a
+# fresh build. The archive may be of any size (64-bit sizes throughout; it
+# lies after all other data of the program).
 #
 # Outside sanitizer builds the executable is shipped stripped: its debug
 # information lies beside it, found through its build id (zuv_split_debug).
@@ -51,8 +58,8 @@
 # floor. User and group lookups therefore read the local account files only
 # (pal/users.h).
 #
-# Requires a C or ASM compiler of the GNU family, bash, GNU tar, gzip (pigz
-# when installed), sha256sum, objcopy and readelf at build time.
+# Requires a C or ASM compiler of the GNU family, python3, GNU tar, gzip (pigz
+# when installed), objcopy and readelf at build time.
 
 include_guard(GLOBAL)
 
@@ -60,7 +67,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/ZuvIdentity.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/ZuvSigning.cmake")
 
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
-    "Directory of make-archive.sh, archive-groups.awk, payload.S and attach-config.sh")
+    "Directory of make_archive.py, payload.S, payload.ld and attach-config.sh")
+find_program(ZUV_PYTHON3 python3 REQUIRED)
 set(ZUV_ARCHIVE_MTIME "" CACHE STRING
     "Modification time (seconds since the epoch) of every member of installer archives; empty: the installer's build date")
 
@@ -87,7 +95,7 @@ function(zuv_split_debug target)
 endfunction()
 
 function(zuv_add_installer target)
-  cmake_parse_arguments(PARSE_ARGV 1 Z "" "PAYLOAD_DIR;OUTPUT_DIR;MAIN;${ZUV_IDENTITY_KEYS}" "DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 Z "ANY_LAYOUT" "PAYLOAD_DIR;OUTPUT_DIR;MAIN;${ZUV_IDENTITY_KEYS}" "DEPENDS")
   if(Z_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zuv_add_installer(${target}): unknown arguments: ${Z_UNPARSED_ARGUMENTS}")
   endif()
@@ -130,7 +138,6 @@ function(zuv_add_installer target)
   set(archive "${work}/payload.tar.gz")
   set(digest "${work}/payload.sha256")
   set(unpacked_size "${work}/payload.size")
-  set(depfile "${work}/payload.d")
   set(layout "${work}/payload.layout.h")
   set(object "${work}/payload.o")
   # The paths travel as C string literals into the assembler.
@@ -152,13 +159,19 @@ function(zuv_add_installer target)
   endforeach()
 
   set(tools "${ZUV_INSTALLER_TOOLS_DIR}")
-  add_custom_command(
-    OUTPUT "${archive}" "${digest}" "${unpacked_size}" "${layout}"
-    COMMAND bash "${tools}/make-archive.sh" -t "${archive_mtime}" -d "${depfile}"
-            -s "${unpacked_size}" -l "${layout}" -c "${work}/members"
+  set(any_layout "")
+  if(Z_ANY_LAYOUT)
+    set(any_layout --any-layout)
+  endif()
+  # A target, so that it runs at every build: the packer itself finds out
+  # whether anything changed. The outputs are byproducts that it rewrites
+  # only when their content changes, so the steps after it run only then.
+  add_custom_target(${target}_archive
+    COMMAND "${ZUV_PYTHON3}" "${tools}/make_archive.py" -t "${archive_mtime}"
+            -s "${unpacked_size}" -l "${layout}" -c "${work}/members" ${any_layout}
             "${payload_dir}" "${archive}" "${digest}"
-    DEPENDS "${tools}/make-archive.sh" "${tools}/archive-groups.awk" ${file_deps}
-    DEPFILE "${depfile}"
+    BYPRODUCTS "${archive}" "${digest}" "${unpacked_size}" "${layout}"
+    DEPENDS ${file_deps}
     COMMENT "Packing the archive of ${target} from ${payload_dir}"
     VERBATIM)
 
@@ -176,7 +189,10 @@ function(zuv_add_installer target)
   add_executable(${target} "${object}")
   target_link_libraries(${target} PRIVATE ${Z_MAIN})
   zuv_identity_source(${target} ${identity})
+  # The archive goes after all other data (payload.ld).
+  target_link_options(${target} PRIVATE "LINKER:-T,${tools}/payload.ld")
   set_target_properties(${target} PROPERTIES
+    LINK_DEPENDS "${tools}/payload.ld"
     OUTPUT_NAME "${id_OUTPUT_NAME}"
     LINKER_LANGUAGE CXX
     RUNTIME_OUTPUT_DIRECTORY "${output_dir}"
@@ -191,7 +207,8 @@ function(zuv_add_installer target)
   # the file and, measured with a 130 MB archive, changed neither the page
   # faults nor the time of --verify and --unpack: the kernel's fault-around
   # maps the archive's page cache in large steps either way.
+  add_dependencies(${target} ${target}_archive)
   if(target_deps)
-    add_dependencies(${target} ${target_deps})
+    add_dependencies(${target}_archive ${target_deps})
   endif()
 endfunction()

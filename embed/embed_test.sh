@@ -10,6 +10,7 @@
 #   embed_test.sh attach-config EXE
 #   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
 #   embed_test.sh member-cache SOURCE_DIR
+#   embed_test.sh payload-faults SOURCE_DIR
 #
 # PROBE is a payload_probe executable; EXE any installer-like executable.
 
@@ -51,6 +52,13 @@ case_embed() {
     expected=$(tar -tvzf "$archive" |
         awk '{ n += (substr($1, 1, 1) == "-") ? int(($3 + 4095) / 4096) * 4096 : 4096 } END { print n }')
     expect_eq "recorded unpacked size" "$("$probe" unpacked)" "$expected"
+
+    # The catalogue member and path, as the layout file recorded them.
+    local layout_file=${archive%/*}/payload.layout.h path_bytes
+    path_bytes=$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_PATH //p' "$layout_file" | tr ',' '\n' |
+        while read -r byte; do [ "$byte" = 0x00 ] || printf '\\x%s' "${byte#0x}"; done)
+    expect_eq "catalogue member and path" "$("$probe" catalogues)" \
+        "$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_BYTES //p' "$layout_file") $(printf "$path_bytes")"
 
     # A stripped probe has its symbols in the debug file beside it.
     local symbols=$probe begin end
@@ -230,47 +238,106 @@ case_attach_config() {
 case_rebuild() {
     local src=$1 cmake=$2 generator=$3
     local proj=$tmp/proj bin=$tmp/proj-build
-    mkdir -p "$proj/payload/top/sub"
+    mkdir -p "$proj/payload/top/sub" "$proj/checked/zuvinst/install"
     echo one >"$proj/payload/top/a"
     echo keep >"$proj/payload/top/sub/b"
+    printf '#!/bin/sh\n' >"$proj/checked/zuvinst/install/coreinstall"
+    chmod +x "$proj/checked/zuvinst/install/coreinstall"
     cat >"$proj/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(rebuild_probe LANGUAGES C CXX ASM)
 include("$src/embed/ZuvInstaller.cmake")
 add_library(probe_main OBJECT "$src/embed/payload_probe.cpp")
-zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out MAIN probe_main)
+zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out MAIN probe_main ANY_LAYOUT)
+zuv_add_installer(checked PAYLOAD_DIR checked OUTPUT_DIR out MAIN probe_main)
 EOF
     "$cmake" -S "$proj" -B "$bin" -G "$generator" >"$tmp/log" 2>&1 ||
         { cat "$tmp/log" >&2; fail "configuring the probe project failed"; return; }
     local archive=$bin/probe.payload/payload.tar.gz exe=$bin/out/probe
-    build() { "$cmake" --build "$bin" >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "build failed"; }; }
+    build() {  # build WHAT: the probe installer
+        "$cmake" --build "$bin" --target probe >"$tmp/log" 2>&1 || { cat "$tmp/log" >&2; fail "build failed: $1"; }
+    }
     content() { "$exe" archive | tar xzO "top/$1" 2>/dev/null; }
     members() { "$exe" archive | tar tz | tr '\n' ' '; }
+    # unpacked: the installer's archive extracted into $tmp/unpacked.
+    unpacked() { rm -rf "$tmp/unpacked"; mkdir "$tmp/unpacked"; "$exe" archive | tar xz -C "$tmp/unpacked"; }
     # Edits get a time stamp clearly after the archive's, whatever the file
     # system's time resolution.
     after_archive() { touch -d "@$(($(stat -c %Y "$archive") + 2))" "$@"; }
 
-    build
+    build first
     expect_eq "first build" "$(content a)" "one"
-    local stamp
+    local stamp exe_stamp
     stamp=$(stat -c %y "$archive")
-    build
+    exe_stamp=$(stat -c %y "$exe")
+    build no-op
     expect_eq "archive time after a no-op build" "$(stat -c %y "$archive")" "$stamp"
+    expect_eq "installer time after a no-op build" "$(stat -c %y "$exe")" "$exe_stamp"
 
     echo two >"$proj/payload/top/a"
     after_archive "$proj/payload/top/a"
-    build
+    build edit
     expect_eq "after editing a file" "$(content a)" "two"
 
     echo new >"$proj/payload/top/sub/c"
     after_archive "$proj/payload/top/sub"
-    build
+    build add
     expect_eq "after adding a file" "$(members)" "top/ top/a top/sub/ top/sub/b top/sub/c "
 
     rm "$proj/payload/top/a"
     after_archive "$proj/payload/top"
-    build
+    build remove
     expect_eq "after removing a file" "$(members)" "top/ top/sub/ top/sub/b top/sub/c "
+
+    # Copied in with its older time stamp (cp -p, rsync -a and tar x do
+    # this): nothing below the payload looks newer than the archive.
+    echo older >"$tmp/older"
+    touch -d '2001-01-01' "$tmp/older"
+    cp -p "$tmp/older" "$proj/payload/top/sub/b"
+    touch -d '2001-01-01' "$proj/payload/top/sub"
+    build "cp -p"
+    unpacked
+    expect_eq "after cp -p of an older file" "$(cat "$tmp/unpacked/top/sub/b")" "older"
+
+    # Names that tar stores, whatever make would make of them; a file that
+    # tar cannot store is refused by name, and the build works again once
+    # it is gone.
+    local name names=("IO::Socket.3pm" "trailing " " leading" 'a:b%c#d$e' 'back\slash' "line"$'\n'"break"
+                      'x=y;z' '*?[' $'\001ctl' $'caf\xc3\xa9' $'\xff')
+    for name in "${names[@]}"; do printf '%s\n' "$name" >"$proj/payload/top/sub/$name"; done
+    build names
+    unpacked
+    diff -r "$proj/payload" "$tmp/unpacked" >"$tmp/diff" 2>&1 ||
+        { cat "$tmp/diff" >&2; fail "names: the archive differs from the payload"; }
+    python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$proj/payload/top/sub/ctl"
+    if "$cmake" --build "$bin" --target probe >"$tmp/log" 2>&1; then
+        fail "a payload with a socket built"
+    fi
+    grep -q "'top/sub/ctl' is a socket, which tar cannot store" "$tmp/log" ||
+        { cat "$tmp/log" >&2; fail "no message naming the socket"; }
+    rm "$proj/payload/top/sub/ctl"
+    build "after the socket is gone"
+    unpacked
+    diff -r "$proj/payload" "$tmp/unpacked" >/dev/null 2>&1 || fail "after removing the socket: the archive differs"
+
+    # Hard links: one copy in the archive, links again when unpacked.
+    head -c 1048576 /dev/urandom >"$proj/payload/top/blob"
+    ln "$proj/payload/top/blob" "$proj/payload/top/sub/blob2"
+    ln "$proj/payload/top/blob" "$proj/payload/top/sub/blob3"
+    build "hard links"
+    unpacked
+    expect_eq "links of the unpacked blob" "$(stat -c %h "$tmp/unpacked/top/blob")" 3
+    expect_eq "one inode" "$(stat -c %i "$tmp/unpacked/top/sub/blob3")" "$(stat -c %i "$tmp/unpacked/top/blob")"
+    [ "$(stat -c %s "$archive")" -lt 2000000 ] || fail "three links made an archive of $(stat -c %s "$archive") bytes"
+
+    # Without ANY_LAYOUT the build checks the payload's layout.
+    "$cmake" --build "$bin" --target checked >"$tmp/log" 2>&1 ||
+        { cat "$tmp/log" >&2; fail "the checked payload did not build"; }
+    mv "$proj/checked/zuvinst/install" "$proj/install.real"
+    ln -s ../../install.real "$proj/checked/zuvinst/install"
+    if "$cmake" --build "$bin" --target checked >"$tmp/log" 2>&1; then fail "a linked install/ built"; fi
+    grep -q "'zuvinst/install' is a symbolic link; it must be a directory" "$tmp/log" ||
+        { cat "$tmp/log" >&2; fail "no message for the linked install/"; }
 }
 
 case_member_cache() {
@@ -294,7 +361,7 @@ case_member_cache() {
     pack() {  # pack NAME [-c CACHE]
         local name=$1
         shift
-        bash "$src/embed/make-archive.sh" "$@" -l "$out/$name.layout" "$payload" \
+        python3 "$src/embed/make_archive.py" --any-layout "$@" -l "$out/$name.layout" "$payload" \
             "$out/$name.tar.gz" "$out/$name.sha256" 2>"$out/log" ||
             { cat "$out/log" >&2; fail "packing $name failed"; }
     }
@@ -321,9 +388,11 @@ case_member_cache() {
     touch -d "@$mtime" "$payload/top/many/edited"
     same_as_fresh edited
     expect_eq "edited content" "$(tar xzOf "$out/edited.tar.gz" top/many/edited)" "same-size-B"
-    # A hard link is packed as a file of its own, whichever group holds the other name.
-    expect_eq "hard link packed as a file" "$(tar tvzf "$out/edited.tar.gz" top/many/f1-link | cut -c 1)" "-"
-    expect_eq "hard link content" "$(tar xzOf "$out/edited.tar.gz" top/many/f1-link)" "file 1"
+    # A hard link is packed as a link to the other name.
+    expect_eq "hard link packed as a link" "$(tar tvzf "$out/edited.tar.gz" top/many/f1-link | cut -c 1)" "h"
+    mkdir "$out/x"
+    tar xzf "$out/edited.tar.gz" -C "$out/x"
+    expect_eq "hard link unpacked" "$(stat -c %i "$out/x/top/many/f1-link")" "$(stat -c %i "$out/x/top/many/f1")"
 
     echo longer >"$payload/top/many/$long"
     same_as_fresh long-name
@@ -343,6 +412,39 @@ case_member_cache() {
     tar tzf "$out/renamed.tar.gz" >/dev/null || fail "the archive does not list"
 }
 
+# Payloads the build refuses, each with the message that says why.
+case_payload_faults() {
+    local src=$1 root=$tmp/faults row what setup message
+    # what|commands that make the payload in the current directory|message
+    local rows=(
+        "linked top directory|mkdir -p real/install; ln -s real zuvinst; mv real ..|'zuvinst' is a symbolic link; it must be a directory"
+        "linked install|mkdir -p zuvinst/real; routine zuvinst/real/coreinstall; ln -s real zuvinst/install|'zuvinst/install' is a symbolic link; it must be a directory"
+        "no install routine|mkdir -p zuvinst/install zuvinst/doc|the install routine 'zuvinst/install/coreinstall' is missing"
+        "routine not executable|mkdir -p zuvinst/install; echo x >zuvinst/install/coreinstall|the install routine 'zuvinst/install/coreinstall' is not executable"
+        "two top-level entries|mkdir -p zuvinst/install; routine zuvinst/install/coreinstall; mkdir other|exactly one top-level directory, it holds 2 entries ('other', 'zuvinst')"
+        "one level too deep|mkdir -p pkg/zuvinst/install; routine pkg/zuvinst/install/coreinstall|'pkg/install' is missing"
+        "empty|:|is empty"
+    )
+    routine() { printf '#!/bin/sh\n' >"$1"; chmod +x "$1"; }
+    for row in "${rows[@]}"; do
+        what=${row%%|*}; setup=${row#*|}; message=${setup#*|}; setup=${setup%%|*}
+        rm -rf "$tmp/real" "$root"; mkdir -p "$root"
+        (cd "$root" && eval "$setup")
+        if python3 "$src/embed/make_archive.py" "$root" "$tmp/f.tar.gz" "$tmp/f.sha256" 2>"$tmp/err"; then
+            fail "$what: packed"
+        elif ! grep -qF -- "$message" "$tmp/err"; then
+            fail "$what: message '$(cat "$tmp/err")', expected '$message'"
+        fi
+        [ ! -e "$tmp/f.tar.gz" ] || { fail "$what: an archive was written"; rm -f "$tmp/f.tar.gz"; }
+    done
+    # Without catalogues the layout names none.
+    rm -rf "$root"; mkdir -p "$root/acme/install"; routine "$root/acme/install/coreinstall"
+    python3 "$src/embed/make_archive.py" -l "$tmp/f.layout" "$root" "$tmp/f.tar.gz" "$tmp/f.sha256" ||
+        fail "a payload without catalogues did not pack"
+    expect_eq "layout without catalogues" "$(cat "$tmp/f.layout" 2>/dev/null)" \
+        "#define ZUV_PAYLOAD_CATALOGUE_BYTES 0"$'\n'"#define ZUV_PAYLOAD_CATALOGUE_PATH 0x00"
+}
+
 name=${1:-}
 shift || true
 case $name in
@@ -354,7 +456,8 @@ case $name in
     attach-config) case_attach_config "$@" ;;
     rebuild) case_rebuild "$@" ;;
     member-cache) case_member_cache "$@" ;;
-    *) echo "usage: $0 embed|reproducible|layout|static-deps|stripped|attach-config|rebuild|member-cache ARGS..." >&2; exit 2 ;;
+    payload-faults) case_payload_faults "$@" ;;
+    *) echo "usage: $0 embed|reproducible|layout|static-deps|stripped|attach-config|rebuild|member-cache|payload-faults ARGS..." >&2; exit 2 ;;
 esac
 
 if [ "$failures" -ne 0 ]; then

@@ -5,9 +5,12 @@
 //   payload_probe archive   writes the embedded archive bytes to stdout
 //   payload_probe digest    writes the 32 embedded digest bytes to stdout
 //   payload_probe check     checks where the data lives (page alignment,
-//                           writable archive pages, read-only digest) and
+//                           read-only archive pages after all other data,
+//                           read-only digest) and
 //                           prints "size <archive bytes>"
 //   payload_probe unpacked  prints the recorded unpacked size in bytes
+//   payload_probe catalogues  prints the catalogue member's length and the
+//                           catalogues' path in the archive
 // Exit status 0 on success, 1 with a message on stderr otherwise.
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +19,11 @@
 #include <stdexcept>
 #include <string>
 
-extern "C" const unsigned char zuv_payload_begin[], zuv_payload_end[], zuv_payload_sha256[32];
+extern "C" const std::uint64_t zuv_payload_location[3];
+extern "C" const unsigned char zuv_payload_sha256[32];
 extern "C" const std::uint64_t zuv_payload_unpacked_size;
+extern "C" const char zuv_payload_catalogue_path[];
+extern "C" char _end[];  // the end of the program's other data (linker-defined)
 
 namespace {
 
@@ -46,16 +52,23 @@ std::string mappingPermissions(std::uintptr_t first, std::uintptr_t last) {
     throw std::runtime_error("no mapping covers " + std::to_string(first) + ".." + std::to_string(last));
 }
 
+const unsigned char* archiveBegin() {
+    return reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(zuv_payload_location[0]));
+}
+std::size_t archiveSize() { return static_cast<std::size_t>(zuv_payload_location[1]); }
+
 void check() {
-    const auto begin = reinterpret_cast<std::uintptr_t>(zuv_payload_begin);
-    const auto end = reinterpret_cast<std::uintptr_t>(zuv_payload_end);
+    const auto begin = reinterpret_cast<std::uintptr_t>(archiveBegin());
+    const auto end = begin + archiveSize();
     if (end <= begin)
         throw std::runtime_error("the archive is empty");
     if (begin % kPage != 0)
         throw std::runtime_error("the archive does not start on a page boundary");
     const std::uintptr_t pagesEnd = (end + kPage - 1) / kPage * kPage;
-    if (mappingPermissions(begin, pagesEnd).substr(0, 2) != "rw")
-        throw std::runtime_error("the archive pages are not writable data");
+    if (mappingPermissions(begin, pagesEnd).substr(0, 3) != "r--")
+        throw std::runtime_error("the archive pages are not read-only data");
+    if (begin < reinterpret_cast<std::uintptr_t>(&_end))
+        throw std::runtime_error("the archive lies before the end of other data");
     const auto digest = reinterpret_cast<std::uintptr_t>(zuv_payload_sha256);
     if (mappingPermissions(digest, digest + 32).substr(0, 2) != "r-")
         throw std::runtime_error("the digest is not read-only data");
@@ -68,15 +81,18 @@ int main(int argc, char** argv) {
     try {
         const std::string mode = argc == 2 ? argv[1] : "";
         if (mode == "archive")
-            writeAll(zuv_payload_begin, static_cast<std::size_t>(zuv_payload_end - zuv_payload_begin));
+            writeAll(archiveBegin(), archiveSize());
         else if (mode == "digest")
             writeAll(zuv_payload_sha256, 32);
         else if (mode == "check")
             check();
         else if (mode == "unpacked")
             std::printf("%llu\n", static_cast<unsigned long long>(zuv_payload_unpacked_size));
+        else if (mode == "catalogues")
+            std::printf("%llu %s\n", static_cast<unsigned long long>(zuv_payload_location[2]),
+                        zuv_payload_catalogue_path);
         else
-            throw std::invalid_argument("usage: payload_probe archive|digest|check|unpacked");
+            throw std::invalid_argument("usage: payload_probe archive|digest|check|unpacked|catalogues");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "payload_probe: %s\n", e.what());

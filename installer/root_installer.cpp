@@ -46,7 +46,7 @@ PathValueArg makePathValue(const char* flag, const char* name, const char* descr
 void RootInstaller::ElfDeleter::operator()(Elf* elf) const { elf_end(elf); }
 
 RootInstaller::RootInstaller(int argc, char** argv)
-    : TarInstaller(argc, argv, payloadData(), payloadSize(), payloadCatalogueSize()),
+    : TarInstaller(argc, argv, payloadData(), payloadSize(), payloadCatalogueSize(), payloadCataloguePath()),
       InstallerSwitches(parser(), kindFromCodeName(thisBuild().codeName).value_or(kNoProduct)),
       info_(makeSwitch("i", "info",
                        "Print information about this ZUV software package and about the Linux "

@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <sstream>
+#include <utility>
 
 #include "app/console/progress_step.h"
 #include "app/console/style_scope.h"
@@ -48,11 +49,12 @@ class ConsumedPages {
 }  // namespace
 
 TarInstaller::TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
-                           std::size_t catalogueSize)
+                           std::size_t catalogueSize, std::string cataloguePath)
     : PrivilegeApp(argc, argv, true, Language::FromEnvironment),
       tarData_(tarData),
       tarSize_(tarSize),
-      catalogueSize_(catalogueSize > 0 && catalogueSize <= tarSize ? catalogueSize : tarSize) {
+      catalogueSize_(catalogueSize > 0 && catalogueSize <= tarSize ? catalogueSize : tarSize),
+      cataloguePath_(std::move(cataloguePath)) {
   prepareTranslations();
 }
 

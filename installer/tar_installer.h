@@ -37,8 +37,10 @@ class TarInstaller : public PrivilegeApp {
   /// `catalogueSize`: the length of the archive's leading gzip member, a
   /// complete gzip-compressed tar of the catalogues alone; 0 when the archive
   /// has none (the catalogue pass then reads the whole archive).
+  /// `cataloguePath`: the archive member that holds the catalogues; empty
+  /// when the archive has none, and the catalogue pass is skipped.
   TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
-               std::size_t catalogueSize);
+               std::size_t catalogueSize, std::string cataloguePath);
 
   /// Records exit code 3 and the quit, stops the running tool with its
   /// descendants and ends a question that waits for input; the run sequence
@@ -148,6 +150,7 @@ class TarInstaller : public PrivilegeApp {
   const unsigned char* tarData_;
   std::size_t tarSize_;
   std::size_t catalogueSize_;  ///< bytes the catalogue pass feeds: the catalogue member, else all
+  std::string cataloguePath_;  ///< the catalogues' member in the archive, or empty
   /// The archive in the executable file, looked for on the first feed; read
   /// from there, it reaches the tool faster than from memory.
   std::optional<std::optional<fs::ImageSpan>> archiveFile_;

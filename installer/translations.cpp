@@ -84,6 +84,8 @@ void TarInstaller::prepareTranslations() {
     bindTextDomain(domain::kInstaller, true);
     return;
   }
+  // An archive without catalogues: English, without a tar run or a word.
+  if (cataloguePath_.empty()) return;
   PreparationQuit stopper(pal(), toolChild);
   QuitHandlerScope asQuitHandler(pal(), stopper);
   std::optional<int> code;
@@ -143,7 +145,7 @@ bool TarInstaller::extractTranslations(const std::string& dir) {
   if (!findTar()) return false;
   toolChild.setWorkingDirectory(dir);
   toolChild.arguments().insert(toolChild.arguments().end(),
-                               {"xz", "zuvinst/i18n", "--strip-components=2"});
+                               {"xz", cataloguePath_, "--strip-components=2"});
   try {
     feedArchive(0, catalogueSize_, nullptr);
   } catch (const Exception& e) {

@@ -72,4 +72,15 @@ expect_rc 143  # 128 + SIGTERM; a SIGPIPE left pending would give 141
 sleeper=$(cat "$pidfile" 2>/dev/null)
 [ -n "$sleeper" ] && kill -0 "$sleeper" 2>/dev/null && { fail "sha256sum $sleeper still runs"; kill -KILL "$sleeper"; }
 
+begin "an archive without catalogues: no catalogue pass, not a word about it"
+rm -rf "$stand_ins"
+stand_in tar "echo \"\$*\" >>'$scratch/tar-runs'; exec $real_tar \"\$@\""
+rm -f "$scratch/tar-runs"
+run PATH="$stand_ins:$PATH" "$E2E_LARGE_INSTALLER" --verify
+expect_rc 0
+{ title; echo "$verified"; } | expect_stdout
+: | expect_stderr
+[ ! -e "$scratch/tar-runs" ] || fail "tar ran:" "$(cat "$scratch/tar-runs")"
+rm -rf "$stand_ins"
+
 finish

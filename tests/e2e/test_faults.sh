@@ -373,4 +373,26 @@ expect_clean
 expect_no_leftovers
 rm -rf "$stand_ins"
 
+# Unpacked data whose package directory or install/ is a link (tar follows
+# what the archive says) is refused, and nothing is written through the link.
+for row in "zuvinst|mv zuvinst $scratch/outside && ln -s $scratch/outside zuvinst" \
+           "zuvinst/install|mv zuvinst/install $scratch/outside && ln -s $scratch/outside zuvinst/install"; do
+  refused=${row%%|*}
+  begin "unpacked '$refused' that is a link to a directory elsewhere"
+  rm -rf "$scratch/outside" "$scratch/unpacked"
+  stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+  \"\$real_tar\" \"\$@\" || exit; ${row#*|}; exit ;;
+esac
+exec \"\$real_tar\" \"\$@\""
+  start_installer "$INSTALLER" --unpack "$scratch/unpacked"
+  finish_installer
+  expect_rc 2
+  tail -n 1 "$out" | grep -qx "Unpacking installation data... failed" || fail "step line:" "$(cat "$out")"
+  expect_stderr_has "'$scratch/unpacked/$refused' is not a directory. Refusing to use the unpacked installation data."
+  [ -z "$(find "$scratch/outside" -name zuv.info)" ] || fail "zuv.info written through the link"
+  expect_clean
+  expect_no_leftovers
+  rm -rf "$stand_ins" "$scratch/outside" "$scratch/unpacked"
+done
+
 finish
