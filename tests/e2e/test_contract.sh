@@ -26,7 +26,8 @@ quit_by() {
   pidfile=$scratch/routine.$1
   setsid env E2E_ROUTINE="sleep $pidfile" "$E2E_ROUTINE_INSTALLER" -b --tempdir "$scratch/work" &
   installer=$!
-  for _ in $(seq 1 200); do [ -s "$pidfile" ] && break; sleep 0.05; done
+  # A busy machine (a parallel build) may take long to get there.
+  for _ in $(seq 1 1200); do [ -s "$pidfile" ] && break; sleep 0.05; done
   kill -"$1" "-$installer"
   wait "$installer"
 }
