@@ -133,7 +133,9 @@ rm -rf "$stand_ins"
 # directory, /tmp; a pattern that pipes to a helper cannot be checked). The
 # stand-ins ignore SIGQUIT, so that any core file is the installer's own.
 expect_no_core() {
-  cores=$(find /tmp -name 'core*' -type f 2>/dev/null)
+  # Only what a dump is named: "core" or "core.<pid>", right in /tmp (a
+  # checkout below /tmp has files whose names begin with "core" too).
+  cores=$(find /tmp -maxdepth 1 -type f \( -name core -o -name 'core.[0-9]*' \) 2>/dev/null)
   [ -z "$cores" ] || { fail "core files written:" $cores; rm -f $cores; }
 }
 ulimit -S -c unlimited
