@@ -61,12 +61,14 @@ expect_recap() {  # HOST PATTERN (grep -E against the recap counters)
   echo "kvr_become=false"
 } >"$scratch/fleet.ini"
 
+# The installers of the first cases come without a signature: the three
+# tasks of the signature check are skipped on every host.
 begin "the first run installs on every host, each recording its own copy"
 playbook "$scratch/fleet.ini"
 expect_rc 0
 for n in 1 2 3 4; do
   dir=$scratch/hosts/host$n
-  expect_recap "host$n" '^ok=4 changed=2 unreachable=0 failed=0 skipped=0 '
+  expect_recap "host$n" '^ok=4 changed=2 unreachable=0 failed=0 skipped=3 '
   [ -x "$dir/kvr/sbin/kvr-sensord" ] || fail "host$n: nothing installed in $dir/kvr"
   grep -qxF "  root = \"$dir/kvr\";" "$dir/upper/zuv.info" 2>/dev/null ||
     fail "host$n: its /etc/zuv.info:" "$(cat "$dir/upper/zuv.info" 2>&1)"
@@ -77,7 +79,7 @@ begin "the second run finds every host up to date and changes nothing"
 playbook "$scratch/fleet.ini"
 expect_rc 0
 for n in 1 2 3 4; do
-  expect_recap "host$n" '^ok=3 changed=0 unreachable=0 failed=0 skipped=1 '
+  expect_recap "host$n" '^ok=3 changed=0 unreachable=0 failed=0 skipped=4 '
 done
 grep -q "^changed:" "$out" && fail "a task changed something:" "$(grep "^changed:" "$out")"
 
@@ -96,5 +98,41 @@ expect_recap good '^ok=4 changed=2 unreachable=0 failed=0 '
 expect_recap bad ' failed=1 '
 expect_stdout_has "kvr-installer failed with exit code 7"
 grep -q '^fatal: \[good\]' "$out" && fail "the good host failed"
+
+begin "a signed installer is checked on each host; a changed byte fails the host"
+if command -v gpg >/dev/null && command -v gpgv >/dev/null; then
+  export GNUPGHOME="$scratch/gnupg"
+  mkdir -m 700 "$GNUPGHOME" "$scratch/signed"
+  gpg --batch --quiet --passphrase '' --quick-gen-key 'Fleet Test <fleet@test.example>' ed25519 sign never 2>/dev/null
+  signed=$scratch/signed/kvr-installer
+  cp "$E2E_ROUTINE_INSTALLER" "$signed"
+  gpg --batch --quiet --detach-sign -o "$signed.sig" "$signed"
+  gpg --batch --quiet --export >"$scratch/signed/vendor.gpg"
+  gpgconf --kill gpg-agent 2>/dev/null
+  {
+    echo "[kvr_servers]"
+    host signed E2E_ROUTINE="exit 0"
+    echo "[kvr_servers:vars]"
+    echo "kvr_installer=$signed"
+    echo "kvr_public_key=$scratch/signed/vendor.gpg"
+    echo "kvr_become=false"
+  } >"$scratch/signed.ini"
+  playbook "$scratch/signed.ini"
+  expect_rc 0
+  expect_recap signed ' changed=[1-9][0-9]* unreachable=0 failed=0 '
+  grep -q "Check the signature offline with gpgv" "$out" || fail "no signature check in the play"
+  printf 'X' | dd of="$signed" bs=1 seek=4096 conv=notrunc 2>/dev/null
+  sed -i "s/^signed /changed /" "$scratch/signed.ini"
+  mkdir -p "$scratch/hosts/changed" && cp -r "$scratch/hosts/signed/." "$scratch/hosts/changed/"
+  sed -i "s|hosts/signed|hosts/changed|g" "$scratch/signed.ini" "$scratch/hosts/changed/python"
+  rm -rf "$scratch/hosts/changed/kvr"
+  playbook "$scratch/signed.ini"
+  expect_rc 2
+  expect_recap changed ' failed=1 '
+  [ ! -e "$scratch/hosts/changed/kvr" ] || fail "the changed installer installed"
+  grep -q "BAD signature" "$out" || fail "gpgv's verdict missing:" "$(tail -n 20 "$out")"
+else
+  echo "# gpg or gpgv missing: the signature case is left out"
+fi
 
 finish
