@@ -1,4 +1,7 @@
 // install_routine.cpp - runs the contained install routine and reports its end.
+#include <signal.h>
+#include <time.h>
+
 #include <iostream>
 
 #include "app/console/style_scope.h"
@@ -17,7 +20,28 @@ void banner(const std::string& text) {
   StyleScope style(TextStyle{6, false, -1, false, false}, std::cout);
   std::cout << text;
 }
+
+bool isQuitSignal(int signalNumber) {
+  return signalNumber == SIGINT || signalNumber == SIGQUIT || signalNumber == SIGTERM ||
+         signalNumber == SIGHUP;
+}
 }  // namespace
+
+bool RootInstaller::quitBehind(const proc::ExitInfo& routineEnd) {
+  if (quitting()) return true;
+  if (!routineEnd.signalled() || !isQuitSignal(routineEnd.signal())) return false;
+  // A quit signal sent to the whole process group (a service manager stopping
+  // the run, kill -- -PGID) ends the routine and reaches this process at the
+  // same moment: the routine's end may be seen before the signal thread has
+  // taken this process's copy. It gets half a second before the end counts
+  // as a crash.
+  const timespec step{0, 5'000'000};
+  for (int i = 0; i < 100; ++i) {
+    nanosleep(&step, nullptr);
+    if (quitting()) return true;
+  }
+  return false;
+}
 
 void RootInstaller::runInstallRoutine() {
   if (!launchInstallRoutine() && exitCode() == exit_code::kSuccess) setExitCode(exit_code::kFailure);
@@ -44,7 +68,7 @@ bool RootInstaller::launchInstallRoutine() {
   startTool(0);
   const bool succeeded = toolChild.wait();
 
-  const RoutineOutcome outcome = routineOutcome(toolChild.exitInfo(), quitting());
+  const RoutineOutcome outcome = routineOutcome(toolChild.exitInfo(), quitBehind(toolChild.exitInfo()));
   banner("\n=== " + outcome.text + " ===\n\n");
   if (outcome.exitCode) setExitCode(*outcome.exitCode);
   if (outcome.supportHint) printSupportHint();

@@ -57,6 +57,9 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   /// The elevated run: verifies and unpacks its own archive privately, runs
   /// the install routine from there and removes it.
   void runElevatedSteps();
+  /// Whether a quit request stands behind the routine's end: one already seen,
+  /// or one that follows within a moment a routine ended by a quit signal.
+  bool quitBehind(const proc::ExitInfo& routineEnd);
   /// "Temporary installation data will remain in ..." for workDir.
   void printKept() const;
   /// After a quit request: reports it once and removes what the run created.
