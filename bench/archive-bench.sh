@@ -33,6 +33,7 @@ export ZUV_NO_COLOR=1
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 helper="$here/bench_helper.py"
+. "$here/bench_lib.sh"
 
 scratch=/tmp/zuv-bench
 build_dir="$repo/build-bench-payload"
@@ -91,17 +92,7 @@ build_dir=$(realpath -m "$build_dir")
 
 # Both directories are emptied and removed: only ones that this script made
 # (they carry its marker file) or that do not exist yet are accepted.
-marker=.zuv-archive-bench
-for dir in "$build_dir" "$scratch"; do
-  if [ -e "$dir" ] && [ ! -f "$dir/$marker" ]; then
-    echo "refusing '$dir': it exists and was not made by ${0##*/}" >&2
-    exit 2
-  fi
-done
-# rm -rf only for a directory that carries the marker.
-remove_own() {
-  if [ -f "$1/$marker" ]; then rm -rf "$1"; fi
-}
+own_dirs .zuv-archive-bench "$build_dir" "$scratch"
 
 payload="$scratch/payload"
 out="$scratch/out"
@@ -115,8 +106,6 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
-
-note() { printf '%s\n' "$*" >&2; }
 
 # ---------------------------------------------------------------- cache control
 can_drop=false
@@ -174,8 +163,6 @@ timed() {
   return $rc
 }
 
-# Statistics and figures: bench_helper.py stat.
-st() { python3 "$helper" stat "$@"; }
 secs() { st scale "$1" 1e6; }
 
 configure_us=""; build_a_us=""; build_b_us=""; archive_us=""; pack_us=""; link_us=""

@@ -285,28 +285,30 @@ def stat(args):
         sys.exit("bench_helper.py stat: unknown statistic %s" % what)
 
 
+def parse_options(command, rest, defaults):
+    """The "--name value" pairs of `rest` over `defaults`; exits on an unknown one."""
+    opts = dict(defaults)
+    while rest:
+        if rest[0] not in opts or len(rest) < 2:
+            sys.exit("bench_helper.py %s: bad option %s" % (command, rest[0]))
+        opts[rest[0]] = rest[1]
+        rest = rest[2:]
+    return opts
+
+
 def main():
     args = sys.argv[1:]
     if len(args) >= 2 and args[0] == "payload":
-        opts = {"--random-mb": "100", "--text-mb": "90", "--small": "5000", "--mo": "/etc/hostname"}
-        rest = args[2:]
-        while rest:
-            if rest[0] not in opts or len(rest) < 2:
-                sys.exit("bench_helper.py payload: bad option %s" % rest[0])
-            opts[rest[0]] = rest[1]
-            rest = rest[2:]
+        opts = parse_options("payload", args[2:],
+                             {"--random-mb": "100", "--text-mb": "90", "--small": "5000",
+                              "--mo": "/etc/hostname"})
         make_payload(args[1], int(opts["--random-mb"]), int(opts["--text-mb"]),
                      int(opts["--small"]), opts["--mo"])
     elif len(args) >= 3 and args[0] == "peakrss" and args[1] == "--":
         peak_rss(args[2:])
     elif len(args) >= 2 and args[0] == "bigpayload":
-        opts = {"--big-mb": "3072", "--small-mb": "3072", "--mo": "/etc/hostname"}
-        rest = args[2:]
-        while rest:
-            if rest[0] not in opts or len(rest) < 2:
-                sys.exit("bench_helper.py bigpayload: bad option %s" % rest[0])
-            opts[rest[0]] = rest[1]
-            rest = rest[2:]
+        opts = parse_options("bigpayload", args[2:],
+                             {"--big-mb": "3072", "--small-mb": "3072", "--mo": "/etc/hostname"})
         make_big_payload(args[1], int(opts["--big-mb"]), int(opts["--small-mb"]), opts["--mo"])
     elif len(args) >= 3 and args[0] == "treepeak" and args[1] == "--":
         tree_peak(args[2:])

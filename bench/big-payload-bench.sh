@@ -21,6 +21,7 @@ export ZUV_NO_COLOR=1
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 helper="$here/bench_helper.py"
+. "$here/bench_lib.sh"
 scratch=/var/tmp/zuv-big-bench
 build_dir="$repo/build-bench-big"
 big_mb=3072
@@ -55,20 +56,11 @@ done
 [ "$(id -u)" = 0 ] || { echo "run as root: the install runs without elevation" >&2; exit 2; }
 scratch=$(realpath -m "$scratch")
 build_dir=$(realpath -m "$build_dir")
-marker=.zuv-big-bench
-for dir in "$build_dir" "$scratch"; do
-  if [ -e "$dir" ] && [ ! -f "$dir/$marker" ]; then
-    echo "refusing '$dir': it exists and was not made by ${0##*/}" >&2
-    exit 2
-  fi
-done
-remove_own() { if [ -f "$1/$marker" ]; then rm -rf "$1"; fi; }
+own_dirs .zuv-big-bench "$build_dir" "$scratch"
 cleanup() {
   if ! $keep; then remove_own "$scratch"; remove_own "$build_dir"; fi
 }
 trap cleanup EXIT
-note() { printf '%s\n' "$*" >&2; }
-st() { python3 "$helper" stat "$@"; }
 
 payload_mb=$((big_mb + small_mb))
 need_kb=$((payload_mb * 1024 * 9))

@@ -12,9 +12,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from payload_tree import PayloadError, catalogue_path, check_layout, list_entries  # noqa: E402
 
 
-def make_tree(root, spec):
-    """spec: path -> "dir", "exe", "file", "link:TARGET" or "socket"."""
-    for path, kind in spec.items():
+def make_tree(root, entries):
+    """entries: path -> "dir", "exe", "file", "link:TARGET" or "socket"."""
+    for path, kind in entries.items():
         full = os.path.join(root, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         if kind == "dir":

@@ -13,13 +13,30 @@ namespace {
 
 using testing::CaptureStandardStreams;
 
+/// One way through a step: what the body does and what the streams show.
+struct Case {
+  const char* name;
+  std::function<void(ProgressStep&)> body;
+  const char* expectedOut;
+  const char* expectedErr;
+};
+
+/// Runs every case on a fresh step from `makeStep`, ended when it goes.
+template <std::size_t N, typename MakeStep>
+void expectEveryCase(const Case (&cases)[N], MakeStep makeStep) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureStandardStreams capture(false, false);
+    {
+      ProgressStep step = makeStep();
+      c.body(step);
+    }
+    EXPECT_EQ(capture.out(), c.expectedOut);
+    EXPECT_EQ(capture.err(), c.expectedErr);
+  }
+}
+
 TEST(ProgressStepTest, EndsTheLineOnEveryWayOut) {
-  struct Case {
-    const char* name;
-    std::function<void(ProgressStep&)> body;
-    const char* expectedOut;
-    const char* expectedErr;
-  };
   const Case cases[] = {
       {"success", [](ProgressStep& s) { s.succeed(); }, "Step... succeeded\n", ""},
       {"failure with a message", [](ProgressStep& s) { s.fail("broken"); }, "Step... failed\n",
@@ -46,41 +63,17 @@ TEST(ProgressStepTest, EndsTheLineOnEveryWayOut) {
        },
        "Step... \n-- using tar\nsucceeded\n", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CaptureStandardStreams capture(false, false);
-    {
-      ProgressStep step("Step... ");
-      c.body(step);
-    }
-    EXPECT_EQ(capture.out(), c.expectedOut);
-    EXPECT_EQ(capture.err(), c.expectedErr);
-  }
+  expectEveryCase(cases, [] { return ProgressStep("Step... "); });
 }
 
 TEST(ProgressStepTest, SilentStepShowsItselfOnlyWhenItFails) {
-  struct Case {
-    const char* name;
-    std::function<void(ProgressStep&)> body;
-    const char* expectedOut;
-    const char* expectedErr;
-  };
   const Case cases[] = {
       {"success", [](ProgressStep& s) { s.detail("using tar"); s.succeed(); }, "", ""},
       {"failure", [](ProgressStep& s) { s.fail("broken"); }, "Step... failed\n", "broken\n"},
       {"abandoned", [](ProgressStep& s) { s.abandon("mismatch"); }, "Step... \n", "mismatch\n"},
       {"left without a word", [](ProgressStep&) {}, "", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    CaptureStandardStreams capture(false, false);
-    {
-      ProgressStep step = ProgressStep::silent("Step... ");
-      c.body(step);
-    }
-    EXPECT_EQ(capture.out(), c.expectedOut);
-    EXPECT_EQ(capture.err(), c.expectedErr);
-  }
+  expectEveryCase(cases, [] { return ProgressStep::silent("Step... "); });
 }
 
 TEST(ProgressStepTest, ExceptionEndsTheLineBeforeTheReport) {
