@@ -38,7 +38,6 @@ void RootInstaller::reinvocationArguments(std::vector<std::string>& arguments) {
 }
 
 void RootInstaller::elevate() {
-  escalationChild().setWorkingDirectory(packageDir);
   std::cout << wrapParagraph(installerText("To continue installation, root privileges are required.")) << "\n";
   std::cout << wrapParagraph(format(installerText("The '%s' utility will now be called to reinvoke the "
                                    "installation script with elevated rights."),
@@ -46,7 +45,7 @@ void RootInstaller::elevate() {
             << "\n\n"
             << std::flush;
   proc::ExitInfo result;
-  if (runElevated(promptFor(chosenTool()), result) != 1) return;
+  if (runElevated(promptFor(chosenTool()), packageDir, result) != 1) return;
   // After the user's quit request the run reports the abort once.
   if (quitting()) return;
   StyleScope style(errorStyle);

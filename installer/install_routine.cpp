@@ -48,8 +48,8 @@ void RootInstaller::runInstallRoutine() {
 }
 
 bool RootInstaller::launchInstallRoutine() {
-  resetTool();
-  std::vector<std::string>& arguments = toolChild.arguments();
+  ToolCommand routine;
+  std::vector<std::string>& arguments = routine.arguments;
   arguments.push_back(packageDir + "/install/coreinstall");
   appendTo(arguments);
   const std::vector<std::string> accounts =
@@ -59,16 +59,16 @@ bool RootInstaller::launchInstallRoutine() {
   arguments.insert(arguments.end(), forRoutine.begin(), forRoutine.end());
   // The elevated run starts the routine in its own package directory.
   if (reinvoked_) {
-    toolChild.setWorkingDirectory(packageDir);
-    toolChild.setWorkingDirectoryFd(packageDirHandle_.fd());
+    routine.workingDirectory = packageDir;
+    routine.workingDirectoryFd = packageDirHandle_.fd();
   }
 
   banner("=== " + std::string(installerText("Calling installation routine")) + " ===\n\n");
   std::cout << std::flush;
-  startTool(0);
-  const bool succeeded = toolChild.wait();
+  proc::PipedChild& child = tools().start(routine);
+  const bool succeeded = child.wait();
 
-  const RoutineOutcome outcome = routineOutcome(toolChild.exitInfo(), quitBehind(toolChild.exitInfo()));
+  const RoutineOutcome outcome = routineOutcome(child.exitInfo(), quitBehind(child.exitInfo()));
   banner("\n=== " + outcome.text + " ===\n\n");
   if (outcome.exitCode) setExitCode(*outcome.exitCode);
   if (outcome.supportHint) printSupportHint();

@@ -8,17 +8,20 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/escalation_command.h"
 #include "installer/exit_codes.h"
 #include "pal/error.h"
 #include "pal/proc/process_info.h"
-#include "pal/proc/shell_quote.h"
 #include "pal/text_domains.h"
 #include "pal/users.h"
 
 namespace zuv {
 
 PrivilegeApp::PrivilegeApp(int argc, char** argv, bool addHelpAndVersion, Language language)
-    : AppBase(argc, argv, false, addHelpAndVersion, language), effectiveUidAtStart_(geteuid()) {
+    : AppBase(argc, argv, false, addHelpAndVersion, language),
+      effectiveUidAtStart_(geteuid()),
+      quitGate_(pal()),
+      tools_(quitGate_) {
   // The module binds "tuxinfo" first: the switch descriptions and the texts
   // of the environment detection are looked up in it.
   initLinuxInfoModule();
@@ -50,7 +53,8 @@ void PrivilegeApp::reinvocationArguments(std::vector<std::string>& arguments) {
   arguments[0] = proc::exePath();
 }
 
-int PrivilegeApp::runElevated(const std::string& prompt, proc::ExitInfo& result) {
+int PrivilegeApp::runElevated(const std::string& prompt, const std::string& workingDirectory,
+                              proc::ExitInfo& result) {
   if (!needsElevation()) return 0;
   if (sudo_->isSet() && su_->isSet()) {
     StyleScope style(errorStyle);
@@ -71,7 +75,7 @@ int PrivilegeApp::runElevated(const std::string& prompt, proc::ExitInfo& result)
   }
   std::vector<std::string> arguments;
   reinvocationArguments(arguments);
-  result = runWithTool(prompt, arguments, 0, false);
+  result = runWithTool(prompt, arguments, 0, false, workingDirectory);
   if (result.finished && result.signalled()) {
     setExitCode(exit_code::kAborted);
     return 1;
@@ -92,39 +96,21 @@ int PrivilegeApp::runElevated(const std::string& prompt, proc::ExitInfo& result)
 
 proc::ExitInfo PrivilegeApp::runWithTool(const std::string& prompt,
                                          const std::vector<std::string>& arguments,
-                                         uid_t targetUid, bool login) {
-  std::vector<std::string> command;
-  if (chosenTool_ == Sudo) {
-    command = {sudoPath(), "-p", prompt + "\npassword for %p@%H: "};
-    if (targetUid != 0) command.insert(command.end(), {"-u", "#" + std::to_string(targetUid)});
-    command.push_back("-E");
-    if (login) command.push_back("-i");
-    command.insert(command.end(), arguments.begin(), arguments.end());
-  } else {
+                                         uid_t targetUid, bool login, const std::string& workingDirectory) {
+  std::string targetName;
+  if (chosenTool_ != Sudo) {
     std::cout << prompt << std::endl;
-    command = {suPath()};
-    if (login) command.push_back("-l");
-    // su hands its command string to root's shell: every argument is quoted
-    // so that the elevated run receives exactly this vector.
-    command.insert(command.end(), {"-c", proc::shellCommand(arguments)});
     if (targetUid != 0) {
       UserInfo target;
       lookupUser(target, targetUid, false);
-      command.push_back(target.name);
+      targetName = target.name;
     }
   }
-  escalationChild_.arguments() = command;
-  startUnlessQuitting([this] { escalationChild_.start(proc::ForkChild); });
-  return escalationChild_.wait(false, 0);
-}
-
-void PrivilegeApp::startUnlessQuitting(const std::function<void()>& start) {
-  bool quit = false;
-  pal().withoutQuitDispatch([&] {
-    quit = pal().isQuitting();
-    if (!quit) start();
-  });
-  if (quit) throw RuntimeError("installation was aborted");
+  const ToolCommand command = escalationCommand(chosenTool_, escalationToolPath(chosenTool_), prompt, arguments,
+                                                targetUid, targetName, login, workingDirectory);
+  proc::PipedChild& child = tools_.start(command);
+  child.wait();
+  return child.exitInfo();
 }
 
 }  // namespace zuv

@@ -8,14 +8,14 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_base.h"
+#include "installer/quit_gate.h"
+#include "installer/tool_runner.h"
 #include "linuxinfo/linux_info.h"
-#include "pal/proc/child.h"
 
 namespace zuv {
 
@@ -38,22 +38,20 @@ class PrivilegeApp : public AppBase {
   /// element 0 replaced by the canonical path of the running executable.
   virtual void reinvocationArguments(std::vector<std::string>& arguments);
 
-  /// Re-runs the program elevated. 0: done (or no elevation needed), exit code
-  /// 0; 1: ran, exit code set from the elevated run; 2: failed, exit code 2.
-  /// `result` receives the end of the elevated run.
-  int runElevated(const std::string& prompt, proc::ExitInfo& result);
+  /// Re-runs the program elevated in `workingDirectory`. 0: done (or no
+  /// elevation needed), exit code 0; 1: ran, exit code set from the elevated
+  /// run; 2: failed, exit code 2. `result` receives the end of the elevated run.
+  int runElevated(const std::string& prompt, const std::string& workingDirectory, proc::ExitInfo& result);
 
-  /// Runs `arguments` through the chosen tool as `targetUid`; inherits all
-  /// streams and waits. `finished` in the result tells whether its status is valid.
+  /// Runs `arguments` through the chosen tool as `targetUid` in
+  /// `workingDirectory`; inherits all streams and waits. `finished` in the
+  /// result tells whether its status is valid.
   proc::ExitInfo runWithTool(const std::string& prompt, const std::vector<std::string>& arguments,
-                             uid_t targetUid, bool login);
+                             uid_t targetUid, bool login, const std::string& workingDirectory = "");
 
-  proc::Child& escalationChild() { return escalationChild_; }
-
-  /// Runs `start`, which starts a child, unless a quit was requested: then
-  /// RuntimeError "installation was aborted". Quit dispatch waits meanwhile,
-  /// so a quit request after the test finds the new child to stop.
-  void startUnlessQuitting(const std::function<void()>& start);
+  /// Starts every tool of the program, past the quit gate; a quit request
+  /// stops the running one (tools().stop()).
+  ToolRunner& tools() { return tools_; }
 
  private:
   std::optional<TCLAP::SwitchArg> sudo_;
@@ -61,7 +59,8 @@ class PrivilegeApp : public AppBase {
   const LinuxInfo* linuxInfo_ = nullptr;
   EscalationTool chosenTool_ = UnknownTool;
   uid_t effectiveUidAtStart_;
-  proc::Child escalationChild_;
+  PalQuitGate quitGate_;
+  ToolRunner tools_;
 };
 
 }  // namespace zuv

@@ -10,6 +10,7 @@
 #include "app/console/text_format.h"
 #include "app/console/title_box.h"
 #include "app/tclap_output.h"
+#include "installer/dir_removal.h"
 #include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
 #include "installer/payload.h"
@@ -82,11 +83,6 @@ RootInstaller::RootInstaller(int argc, char** argv)
 
 RootInstaller::~RootInstaller() = default;
 
-void RootInstaller::quitRequested() {
-  TarInstaller::quitRequested();
-  terminateQuietly(escalationChild());
-}
-
 void RootInstaller::addClArgs() { registerAccountSwitches(); }
 
 std::string RootInstaller::programDescription() const {
@@ -158,12 +154,12 @@ void RootInstaller::finishAborted() {
   StyleScope style(warningStyle);
   if (!installed_) {
     std::cerr << installerText("installation was aborted") << std::endl;
-    if (removes) removeQuietly(runDataPath());
+    if (removes) removeDirQuietly(runDataPath());
     return;
   }
   // The product is in place; only the clean-up was cut short.
   std::cerr << installerText("The product was installed, but the clean-up was interrupted.") << std::endl;
-  if (removes && removeQuietly(runDataPath()))
+  if (removes && removeDirQuietly(runDataPath()))
     std::cerr << installerText("The temporary installation data was removed.") << std::endl;
   else
     std::cerr << format(installerText("Temporary installation data will remain in '%s'"), runDataPath().c_str())

@@ -30,9 +30,6 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   RootInstaller(int argc, char** argv);
   ~RootInstaller() override;
 
-  /// Records exit code 3 and the quit, and stops the tool and escalation children.
-  void quitRequested() override;
-
  protected:
   void addClArgs() override;
   std::string programDescription() const override;

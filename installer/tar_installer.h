@@ -1,22 +1,23 @@
-// tar_installer.h - the contained archive and the tools that handle it.
+// tar_installer.h - the contained archive and the steps that handle it.
 //
-// TarInstaller drives sha256sum, tar and rm through one child-process object,
-// always feeding the archive through the tool's standard input. Its steps
-// print their own messages and return false on failure; unexpected errors
-// (pipes, fork) are thrown as Exception.
+// TarInstaller's construction runs the catalogue pass (catalogue_pass.h),
+// which may end the process with the code of a second run. Its steps drive
+// sha256sum, tar and rm through the program's tool runner (tools()), each
+// start a fresh command, always feeding the archive through the tool's
+// standard input (archive_feed.h). The steps print their own messages and
+// return false on failure; unexpected errors (pipes, fork) are thrown as
+// Exception.
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
 
 #include "app/console/interruptible_input.h"
+#include "installer/archive_feed.h"
 #include "installer/chosen_directory.h"
 #include "installer/privilege_app.h"
 #include "pal/fs/file.h"
-#include "pal/fs/image_span.h"
 #include "pal/fs/lock.h"
-#include "pal/proc/piped_child.h"
 
 namespace zuv {
 
@@ -42,24 +43,14 @@ class TarInstaller : public PrivilegeApp {
   TarInstaller(int argc, char** argv, const unsigned char* tarData, std::size_t tarSize,
                std::size_t catalogueSize, std::string cataloguePath);
 
-  /// Records exit code 3 and the quit, stops the running tool with its
-  /// descendants and ends a question that waits for input; the run sequence
-  /// then fails its current step, starts no other and the process ends by the
-  /// signal.
+  /// Records exit code 3 and the quit, stops the running tool (with its
+  /// descendants, unless it is an installer run that stops its own) and ends
+  /// a question that waits for input; the run sequence then fails its
+  /// current step, starts no other and the process ends by the signal.
   void quitRequested() override;
 
-  /// Sends SIGTERM to `child` when it runs and, `withDescendants`, to the
-  /// processes it started (found in the process table first, as they outlive
-  /// their parent). A child that is an installer run itself stops its own
-  /// descendants and is asked alone. Errors are swallowed.
-  static void terminateQuietly(proc::Child& child, bool withDescendants = false);
-
-  /// Removes `directory` and its contents in this process; false (reported on
-  /// standard error) when that fails.
-  static bool removeQuietly(const std::string& directory);
-
-  const unsigned char* tarData() const { return tarData_; }
-  std::size_t tarSize() const { return tarSize_; }
+  const unsigned char* tarData() const { return archive_.data(); }
+  std::size_t tarSize() const { return archive_.size(); }
 
  protected:
   /// Checks the archive against the recorded digest with sha256sum; `silent`:
@@ -74,13 +65,7 @@ class TarInstaller : public PrivilegeApp {
   bool unpackPrivately(const UnpackOptions& options, const ProductIdentity& identity);
   /// Removes workDir with rm -rf.
   bool cleanUp(bool verbose);
-  /// Resets the tool child and sets its program to tar; false when tar is not on PATH.
-  bool findTar();
 
-  /// Starts the tool child with `flags`, unless a quit was requested: then
-  /// RuntimeError "installation was aborted". A quit request cannot fall
-  /// between the test and the start, so the quit handler sees the new child.
-  void startTool(unsigned flags);
   /// True once a quit was requested: no further step starts.
   bool quitting() { return pal().isQuitting() || pal().receivedQuit() != 0; }
   /// Removes workDir and its contents in this process; false (reported on
@@ -103,32 +88,13 @@ class TarInstaller : public PrivilegeApp {
   std::string packageDir;
   /// The unpacked package directory, held once unpack() has succeeded.
   fs::File packageDirHandle_;
-  proc::PipedChild toolChild;
-
- protected:
-  /// Empties the tool child's arguments, affinity, process group and directory.
-  void resetTool();
 
  private:
-  /// Starts the tool with stdin on a pipe and writes the first `length` bytes
-  /// of the archive to it (all of them by default); `step`, when given, shows
-  /// how much of them the tool has got.
-  void feedArchive(int extraFlags, ProgressStep* step) { feedArchive(extraFlags, tarSize_, step); }
-  void feedArchive(int extraFlags, std::size_t length, ProgressStep* step);
+  /// Feeds the whole archive to the standard input of `tool` (started with
+  /// proc::StdinPipe); `step` shows how much of it the tool has got.
+  void feedArchive(proc::PipedChild& tool, ProgressStep& step);
   /// Whether tar understands --warning=no-timestamp; asks tar once, on first use.
-  bool tarSupportsNoTimestampWarning();
-  bool probeTarWarningOption();
-  /// Binds "installer" when ZUV_I18N_DIR is set; otherwise extracts the
-  /// catalogues and ends this process with the code of a second run that uses
-  /// them, or warns and goes on in English when they cannot be extracted.
-  void prepareTranslations();
-  /// The second run's exit code (255 for a signal), or nothing when the
-  /// catalogues could not be extracted or a quit came first. `secondRun` is
-  /// set once the child is the second run. The catalogue directory is gone
-  /// when this returns or throws.
-  std::optional<int> runWithCatalogues(std::atomic<bool>& secondRun);
-  /// Extracts the catalogues of the archive into `dir` with tar.
-  bool extractTranslations(const std::string& dir);
+  bool tarSupportsNoTimestampWarning(const ToolCommand& tar);
   /// Opens (or makes) the directory the user named as workDir and holds it.
   bool holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step);
   /// Makes a new zuv_install.XXXXXX below `parent` and holds it as workDir.
@@ -143,17 +109,9 @@ class TarInstaller : public PrivilegeApp {
     bool armed;
     ~RemoveOnFailure();
   };
-  /// A quit request was received (see ZuvPal::receivedQuit); marks the process quitting.
-  bool quitReceived();
   bool extractInto(const UnpackOptions& options, const ProductIdentity& identity, ProgressStep& step);
 
-  const unsigned char* tarData_;
-  std::size_t tarSize_;
-  std::size_t catalogueSize_;  ///< bytes the catalogue pass feeds: the catalogue member, else all
-  std::string cataloguePath_;  ///< the catalogues' member in the archive, or empty
-  /// The archive in the executable file, looked for on the first feed; read
-  /// from there, it reaches the tool faster than from memory.
-  std::optional<std::optional<fs::ImageSpan>> archiveFile_;
+  ArchiveFeed archive_;
   std::optional<bool> tarSupportsNoTimestampWarning_;
   // Held for the run, so that no other installer unpacks into workDir too.
   fs::File workDirHandle_;

@@ -170,28 +170,29 @@ TarInstaller::RemoveOnFailure::~RemoveOnFailure() {
 
 bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdentity& identity,
                                ProgressStep& step) {
-  const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning();
-  if (!findTar()) return step.fail(format(installerText("Unable to find the '%s' utility"), "tar"));
-  const std::string tool = toolChild.arguments()[0];
+  std::optional<ToolCommand> tar = findTool("tar");
+  if (!tar) return step.fail(format(installerText("Unable to find the '%s' utility"), "tar"));
+  const bool quietTimestamps = !options.compatibility && tarSupportsNoTimestampWarning(*tar);
+  const std::string tool = tar->program();
   if (options.verbose)
     step.detail(format(installerText("using '%s' for unpacking installation data"), tool.c_str()));
 
-  toolChild.setWorkingDirectory(workDir);
-  toolChild.setWorkingDirectoryFd(workDirHandle_.fd());
-  toolChild.arguments().push_back("xz");
-  if (quietTimestamps) toolChild.arguments().push_back("--warning=no-timestamp");
+  tar->workingDirectory = workDir;
+  tar->workingDirectoryFd = workDirHandle_.fd();
+  tar->arguments.push_back("xz");
+  if (quietTimestamps) tar->arguments.push_back("--warning=no-timestamp");
+  tar->streams = proc::StdinPipe;
+  proc::PipedChild& child = tools().start(*tar);
   try {
-    feedArchive(0, &step);
+    feedArchive(child, step);
   } catch (const Exception& e) {
-    // A tool that never started leaves nothing to wait for.
-    if (!toolChild.isPresent()) throw;
     // Reported, then tar is still waited for: its own end is the step's result.
     step.fail(format(installerText("Error writing contained tar data to '%s':"), tool.c_str()) + "\n" +
               e.what());
   }
-  if (!toolChild.wait())
+  if (!child.wait())
     return step.fail(format(installerText("Error unpacking the contained tarball. '%s' exited with '%d'."),
-                            tool.c_str(), toolChild.exitInfo().exitCode()));
+                            tool.c_str(), child.exitInfo().exitCode()));
 
   fs::Dir entries;
   entries.open(workDirHandle_.fd(), workDir);

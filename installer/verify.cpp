@@ -8,9 +8,9 @@
 namespace zuv {
 
 bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash, bool silent) {
-  resetTool();
-  const bool found = toolChild.setProgram("sha256sum");
-  const std::string tool = toolChild.arguments()[0];
+  std::optional<ToolCommand> sha256sum = findTool("sha256sum");
+  const bool found = sha256sum.has_value();
+  const std::string tool = found ? sha256sum->program() : std::string();
   if (found && verbose && !silent)
     printDetail(format(installerText("using '%s' for checksumming"), tool.c_str()));
   const char* label = installerText("Verifying contained installation data... ");
@@ -20,16 +20,18 @@ bool TarInstaller::verify(bool verbose, const unsigned char* recordedHash, bool 
                                "this system"),
                             "sha256sum"),
                      warningStyle);
-  toolChild.arguments().push_back("-b");
-  feedArchive(proc::StdoutPipe, &step);
+  sha256sum->arguments.push_back("-b");
+  sha256sum->streams = proc::StdinPipe | proc::StdoutPipe;
+  proc::PipedChild& child = tools().start(*sha256sum);
+  feedArchive(child, step);
   char output[512];
-  const std::size_t length = toolChild.read(output, sizeof output, true, true);
+  const std::size_t length = child.read(output, sizeof output, true, true);
   // Whatever comes beyond is read and dropped: a tool blocked on a full pipe
   // would never end.
   char rest[4096];
-  while (toolChild.read(rest, sizeof rest, false, true) != 0) {
+  while (child.read(rest, sizeof rest, false, true) != 0) {
   }
-  if (!toolChild.wait()) return step.fail(format(installerText("Running '%s' failed"), tool.c_str()));
+  if (!child.wait()) return step.fail(format(installerText("Running '%s' failed"), tool.c_str()));
   const DigestCheck digest = checkDigest(std::string_view(output, length), recordedHash);
   if (digest.result == DigestCheck::UnexpectedLength)
     return step.fail(format(installerText("Hash value obtained from '%s' has got an unexpected length: %zd "

@@ -1,23 +1,18 @@
-// translations.cpp - catalogues from the archive, and the second run that uses them.
-//
-// The message catalogues travel inside the archive. A first run extracts them
-// into a fresh directory, runs the whole program again with ZUV_I18N_DIR
-// naming that directory, removes it and ends with the second run's code.
+// catalogue_pass.cpp - catalogues from the archive, and the second run that uses them.
+#include "installer/catalogue_pass.h"
+
 #include <errno.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <iostream>
-#include <optional>
 
 #include "app/console/style_scope.h"
-#include "app/console/text_format.h"
+#include "installer/dir_removal.h"
 #include "installer/exit_codes.h"
 #include "pal/error.h"
-#include "installer/tar_installer.h"
-#include "pal/text_domains.h"
 #include "pal/fs/locations.h"
 #include "pal/proc/environment.h"
+#include "pal/text_domains.h"
 
 namespace zuv {
 
@@ -39,7 +34,7 @@ class CatalogueDir {
  public:
   /// Throws FsError when the directory cannot be made.
   CatalogueDir() : path_("/tmp/zuvi18n.") { fs::makeTempDir(path_); }
-  ~CatalogueDir() { TarInstaller::removeQuietly(path_); }
+  ~CatalogueDir() { removeDirQuietly(path_); }
   CatalogueDir(const CatalogueDir&) = delete;
   CatalogueDir& operator=(const CatalogueDir&) = delete;
 
@@ -49,68 +44,76 @@ class CatalogueDir {
   std::string path_;
 };
 
-/// The quit handler while the catalogues are prepared, before the installer
-/// object is complete: it stops the tool child (tar, or the second run).
-class PreparationQuit : public IQuitHandler {
+/// The quit handler of the pass, which runs before the installer object is
+/// complete: it stops the running tool (tar, or the second run).
+class PassQuit : public IQuitHandler {
  public:
-  PreparationQuit(ZuvPal& pal, proc::Child& child) : pal_(pal), child_(child) {}
+  PassQuit(ZuvPal& pal, ToolRunner& runner) : pal_(pal), runner_(runner) {}
   void quitRequested() override {
     pal_.setQuitting();
-    TarInstaller::terminateQuietly(child_, !secondRun);
+    runner_.stop();
   }
-  /// Set while the child is the second run, which stops its own descendants.
-  std::atomic<bool> secondRun{false};
 
  private:
   ZuvPal& pal_;
-  proc::Child& child_;
+  ToolRunner& runner_;
 };
 }  // namespace
 
-bool TarInstaller::quitReceived() {
-  if (pal().isQuitting()) return true;
-  if (pal().receivedQuit() == 0) return false;
-  pal().setQuitting();
+CataloguePass::CataloguePass(ZuvPal& pal, ToolRunner& runner, ArchiveFeed& archive,
+                             std::size_t catalogueSize, std::string cataloguePath)
+    : pal_(pal),
+      runner_(runner),
+      archive_(archive),
+      catalogueSize_(catalogueSize > 0 && catalogueSize <= archive.size() ? catalogueSize : archive.size()),
+      cataloguePath_(std::move(cataloguePath)) {}
+
+bool CataloguePass::quitReceived() {
+  if (pal_.isQuitting()) return true;
+  if (pal_.receivedQuit() == 0) return false;
+  pal_.setQuitting();
   return true;
 }
 
-void TarInstaller::prepareTranslations() {
+std::optional<int> CataloguePass::run(int argc, char** argv) {
   std::string given;
   const bool isGiven = proc::getEnv("ZUV_I18N_DIR", given);
-  // Root does not take catalogues that its caller could have planted (see
-  // adoptTranslationsDir): it extracts its own, as a first run does.
+  // Root does not take catalogues that its caller could have planted (the
+  // text domains refuse such a directory): it extracts its own, as a first
+  // run does.
   const bool refusedByRoot = ::geteuid() == 0 && !given.empty() && translationsDir().empty();
   if (isGiven && !refusedByRoot) {
     bindTextDomain(domain::kInstaller, true);
-    return;
+    return std::nullopt;
   }
   // An archive without catalogues: English, without a tar run or a word.
-  if (cataloguePath_.empty()) return;
-  PreparationQuit stopper(pal(), toolChild);
-  QuitHandlerScope asQuitHandler(pal(), stopper);
+  if (cataloguePath_.empty()) return std::nullopt;
+  PassQuit stopper(pal_, runner_);
+  QuitHandlerScope asQuitHandler(pal_, stopper);
+  bool secondRun = false;
   std::optional<int> code;
   try {
-    code = runWithCatalogues(stopper.secondRun);
+    code = runWithCatalogues(argc, argv, secondRun);
   } catch (const Exception&) {
     // Cut short by the quit (the catalogue directory is gone by now).
     if (!quitReceived()) throw;
   }
-  if (quitReceived() && !stopper.secondRun) {
+  if (quitReceived() && !secondRun) {
     StyleScope style(warningStyle);
     std::cerr << "installation was aborted" << std::endl;
-    pal().exitProcess(exit_code::kAborted);
+    return exit_code::kAborted;
   }
   // A quit that reached the second run is reported there; this process then
   // ends by the signal it received.
   quitReceived();
-  if (code) pal().exitProcess(*code);
+  return code;
 }
 
-std::optional<int> TarInstaller::runWithCatalogues(std::atomic<bool>& secondRun) {
+std::optional<int> CataloguePass::runWithCatalogues(int argc, char** argv, bool& secondRun) {
   std::optional<CatalogueDir> dir;
   try {
     dir.emplace();
-    const bool extracted = extractTranslations(dir->path());
+    const bool extracted = extractInto(dir->path());
     if (quitReceived()) return std::nullopt;
     if (!extracted) {
       dir.reset();
@@ -125,38 +128,38 @@ std::optional<int> TarInstaller::runWithCatalogues(std::atomic<bool>& secondRun)
     return std::nullopt;
   }
   proc::setEnv("ZUV_I18N_DIR", dir->path());
-  resetTool();
   // The running executable itself, whatever argument 0 says; the second run
   // gets argument 0 as this one received it.
-  toolChild.setExecutable("/proc/self/exe");
-  toolChild.arguments().assign(argv(), argv() + argc());
-  if (toolChild.arguments().empty()) toolChild.arguments().emplace_back();
+  ToolCommand again;
+  again.executable = "/proc/self/exe";
+  again.arguments.assign(argv, argv + argc);
+  if (again.arguments.empty()) again.arguments.emplace_back();
+  again.stopsItsOwnDescendants = true;
   secondRun = true;
-  startTool(0);
-  toolChild.wait();
-  return toolChild.exitInfo().exitCode();
+  proc::PipedChild& child = runner_.start(again);
+  child.wait();
+  return child.exitInfo().exitCode();
 }
 
 // Archives that our build packs begin with a gzip member that is a complete
 // tar of the catalogues alone; only that member is fed, so tar neither reads
 // nor decompresses the rest. (GNU tar's --occurrence would stop the extraction
 // early, but tar still drains a pipe to its end.) Other archives are fed whole.
-bool TarInstaller::extractTranslations(const std::string& dir) {
-  if (!findTar()) return false;
-  toolChild.setWorkingDirectory(dir);
-  toolChild.arguments().insert(toolChild.arguments().end(),
-                               {"xz", cataloguePath_, "--strip-components=2"});
+bool CataloguePass::extractInto(const std::string& dir) {
+  std::optional<ToolCommand> tar = findTool("tar");
+  if (!tar) return false;
+  tar->workingDirectory = dir;
+  tar->arguments.insert(tar->arguments.end(), {"xz", cataloguePath_, "--strip-components=2"});
+  tar->streams = proc::StdinPipe;
+  proc::PipedChild& child = runner_.start(*tar);
   try {
-    feedArchive(0, catalogueSize_, nullptr);
+    archive_.feed(child, catalogueSize_);
   } catch (const Exception& e) {
-    // A tar that never started (no process or descriptor left) has no end to
-    // wait for; its error is the one to report.
-    if (!toolChild.isPresent()) throw;
     // tar has all it wanted and stopped reading: the end of its input is no error.
-    if (toolChild.wait() && closedPipe(e)) return true;
+    if (child.wait() && closedPipe(e)) return true;
     throw;
   }
-  return toolChild.wait();
+  return child.wait();
 }
 
 }  // namespace zuv

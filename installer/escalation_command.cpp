@@ -1,0 +1,30 @@
+// escalation_command.cpp - sudo's and su's argument vectors.
+#include "installer/escalation_command.h"
+
+#include "pal/proc/shell_quote.h"
+
+namespace zuv {
+
+ToolCommand escalationCommand(EscalationTool tool, const std::string& toolPath, const std::string& prompt,
+                              const std::vector<std::string>& arguments, uid_t targetUid,
+                              const std::string& targetName, bool login, const std::string& workingDirectory) {
+  ToolCommand command;
+  std::vector<std::string>& line = command.arguments;
+  if (tool == Sudo) {
+    line = {toolPath, "-p", prompt + "\npassword for %p@%H: "};
+    if (targetUid != 0) line.insert(line.end(), {"-u", "#" + std::to_string(targetUid)});
+    line.push_back("-E");
+    if (login) line.push_back("-i");
+    line.insert(line.end(), arguments.begin(), arguments.end());
+  } else {
+    line = {toolPath};
+    if (login) line.push_back("-l");
+    line.insert(line.end(), {"-c", proc::shellCommand(arguments)});
+    if (targetUid != 0) line.push_back(targetName);
+  }
+  command.workingDirectory = workingDirectory;
+  command.stopsItsOwnDescendants = true;
+  return command;
+}
+
+}  // namespace zuv
