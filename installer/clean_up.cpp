@@ -10,13 +10,13 @@ namespace zuv {
 
 bool TarInstaller::cleanUp(bool verbose) {
   if (verbose)
-    printDetail(format(installerText("cleaning up temporary installation data in %s"), workDir.c_str()));
+    printDetail(format(installerText("cleaning up temporary installation data in %s"), workDir.path().c_str()));
   ProgressStep step(installerText("Cleaning up temporary files... "));
   std::optional<ToolCommand> rm = findTool("rm");
   if (!rm) return step.fail(format(installerText("Unable to find '%s' for deleting!"), "rm"));
   const std::string tool = rm->program();
   if (verbose) step.detail(format(installerText("using '%s' for deleting"), tool.c_str()));
-  if (workDir.empty()) return step.fail(installerText("Refusing to delete empty path"));
+  if (workDir.path().empty()) return step.fail(installerText("Refusing to delete empty path"));
   // A directory the user named stays (it may be a mount point); what the run
   // put into it goes.
   rm->arguments.insert(rm->arguments.end(), {"-rf", "--", runDataPath()});

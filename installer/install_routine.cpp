@@ -9,6 +9,7 @@
 #include "installer/account_arguments.h"
 #include "installer/exit_codes.h"
 #include "installer/root_installer.h"
+#include "installer/routine_command.h"
 #include "installer/routine_outcome.h"
 #include "pal/text_domains.h"
 
@@ -48,20 +49,13 @@ void RootInstaller::runInstallRoutine() {
 }
 
 bool RootInstaller::launchInstallRoutine() {
-  ToolCommand routine;
-  std::vector<std::string>& arguments = routine.arguments;
-  arguments.push_back(packageDir + "/install/coreinstall");
-  appendTo(arguments);
+  std::vector<std::string> switches;
+  appendTo(switches);
   const std::vector<std::string> accounts =
       accountArguments(productIdentity_.kind, accounts_, givenAccounts(), AccountsFor::Routine);
-  arguments.insert(arguments.end(), accounts.begin(), accounts.end());
-  const std::vector<std::string> forRoutine = routineArguments_.forRoutine();
-  arguments.insert(arguments.end(), forRoutine.begin(), forRoutine.end());
   // The elevated run starts the routine in its own package directory.
-  if (reinvoked_) {
-    routine.workingDirectory = packageDir;
-    routine.workingDirectoryFd = packageDirHandle_.fd();
-  }
+  const ToolCommand routine = routineCommand(packageDir, reinvoked_ ? packageDirHandle_.fd() : -1, switches,
+                                             accounts, routineArguments_.forRoutine());
 
   banner("=== " + std::string(installerText("Calling installation routine")) + " ===\n\n");
   std::cout << std::flush;

@@ -1,4 +1,4 @@
-// root_installer.cpp - construction, switches and the run sequence.
+// root_installer.cpp - construction, switches and what the frame asks of the installer.
 #include "installer/root_installer.h"
 
 #include <libelf.h>
@@ -10,8 +10,6 @@
 #include "app/console/text_format.h"
 #include "app/console/title_box.h"
 #include "app/tclap_output.h"
-#include "installer/dir_removal.h"
-#include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
 #include "installer/payload.h"
 #include "pal/error.h"
@@ -122,134 +120,6 @@ UnpackOptions RootInstaller::unpackOptions() const {
   options.verbose = verbose.isSet();
   options.compatibility = compatibility.isSet();
   return options;
-}
-
-void RootInstaller::run() {
-  if (rejected_) return;
-  try {
-    runSteps();
-  } catch (const Exception&) {
-    // A step that a quit request cut short may fail in any way; the quit is
-    // what the user is told about.
-    if (!quitting()) throw;
-  }
-  if (quitting()) finishAborted();
-}
-
-void RootInstaller::stepFailed() {
-  if (!quitting()) setExitCode(exit_code::kFailure);
-}
-
-void RootInstaller::finishAborted() {
-  setExitCode(exit_code::kAborted);
-  pal().setQuitting();
-  // The elevated run removes its own directory and leaves the report to the
-  // run that started it.
-  if (reinvoked_) {
-    if (workDirCreated && !keep_.isSet()) removeWorkDir();
-    return;
-  }
-  const bool ownsWorkDir = unpacked ? !unpack_.isSet() : workDirCreated || namedDirCreated;
-  const bool removes = !workDir.empty() && ownsWorkDir && !keep_.isSet();
-  StyleScope style(warningStyle);
-  if (!installed_) {
-    std::cerr << installerText("installation was aborted") << std::endl;
-    if (removes) removeDirQuietly(runDataPath());
-    return;
-  }
-  // The product is in place; only the clean-up was cut short.
-  std::cerr << installerText("The product was installed, but the clean-up was interrupted.") << std::endl;
-  if (removes && removeDirQuietly(runDataPath()))
-    std::cerr << installerText("The temporary installation data was removed.") << std::endl;
-  else
-    std::cerr << format(installerText("Temporary installation data will remain in '%s'"), runDataPath().c_str())
-              << std::endl;
-}
-
-void RootInstaller::runSteps() {
-  reinvoked_ = routineArguments_.marksReinvocation();
-  if (!reinvoked_ && !jsonOnly()) printTitle();
-  if (!setup()) {
-    stepFailed();
-    return;
-  }
-  if (reinvoked_) {
-    runElevatedSteps();
-    return;
-  }
-  DirStack dirs;
-  DirStackLevel inBase(dirs, kDirStackBase);
-  runFromBase();
-  // The level returns to the start directory when it goes. That is a courtesy
-  // to nobody in particular: the run's outcome stands when it fails.
-}
-
-void RootInstaller::runElevatedSteps() {
-  // Whoever started this run, and from wherever: it installs only what its
-  // own image carries, unpacked where no one but root can change it.
-  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256, true)) {
-    stepFailed();
-    return;
-  }
-  if (quitting()) return;
-  UnpackOptions options = unpackOptions();
-  options.unpackDir.clear();
-  options.keep = keep_.isSet();
-  if (!unpackPrivately(options, productIdentity_)) {
-    stepFailed();
-    return;
-  }
-  if (quitting()) return;
-  runInstallRoutine();
-  if (quitting()) return;
-  if (keep_.isSet()) {
-    printKept();
-    return;
-  }
-  if (!removeWorkDir()) setExitCode(exit_code::kFailure);
-}
-
-void RootInstaller::printKept() const {
-  std::cout << format(installerText("Temporary installation data will remain in '%s'"), workDir.c_str()) << "\n";
-}
-
-void RootInstaller::runFromBase() {
-  findAttachment();
-  if (info_.isSet()) {
-    if (json_.isSet())
-      printInfoJson();
-    else
-      printInfo();
-    return;
-  }
-  if (quitting()) return;
-  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256)) {
-    stepFailed();
-    return;
-  }
-  if (verify_.isSet() || quitting()) return;
-  if (!unpack_.isSet() && !checkDistribution() && !askUnsupported()) return;
-  if (quitting()) return;
-  UnpackOptions options = unpackOptions();
-  options.keep = keep_.isSet();
-  if (!unpack(options, productIdentity_)) {
-    stepFailed();
-    return;
-  }
-  if (unpack_.isSet() || quitting()) return;
-  std::cout << "\n";
-  if (needsElevation())
-    elevate();
-  else
-    runInstallRoutine();
-  // After a quit the run's own removal takes over.
-  if (quitting()) return;
-  installed_ = exitCode() == exit_code::kSuccess;
-  if (keep_.isSet()) {
-    printKept();
-    return;
-  }
-  if (!cleanUp(verbose.isSet())) setExitCode(exit_code::kFailure);
 }
 
 }  // namespace zuv

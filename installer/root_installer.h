@@ -1,9 +1,12 @@
 // root_installer.h - the installer: its switches, state and run sequence.
 //
-// The run sequence prints the title, resolves the accounts, finds the attached
-// configuration, verifies, checks the distribution, unpacks, installs (or
-// elevates) and cleans up. Every step prints its own failure; the sequence
-// maps failures to exit code 2. Exceptions escape to main.
+// Construction runs the catalogue pass first (TarInstaller), which may end
+// the process with the code of a second run that has the catalogues. The run
+// sequence (run_sequence.cpp, which lists every step in order) then prints
+// the title, resolves the accounts, finds the attached configuration,
+// verifies, checks the distribution, unpacks, installs (or elevates) and
+// cleans up. Every step prints its own failure; the sequence maps failures
+// to exit code 2. Exceptions escape to main.
 #pragma once
 
 #include <memory>

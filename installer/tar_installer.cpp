@@ -5,7 +5,6 @@
 
 #include "app/console/progress_step.h"
 #include "installer/catalogue_pass.h"
-#include "installer/dir_removal.h"
 #include "installer/exit_codes.h"
 #include "installer/tar_probe.h"
 
@@ -32,10 +31,8 @@ void TarInstaller::quitRequested() {
   input.interrupt();
 }
 
-bool TarInstaller::removeWorkDir() { return removeDirQuietly(workDir); }
-
 const std::string& TarInstaller::runDataPath() const {
-  return workDirCreated || namedDirCreated || packageDir.empty() ? workDir : packageDir;
+  return workDir.isOwnMade() || workDir.isNamedMade() || packageDir.empty() ? workDir.path() : packageDir;
 }
 
 void TarInstaller::feedArchive(proc::PipedChild& tool, ProgressStep& step) {

@@ -16,8 +16,8 @@
 #include "installer/archive_feed.h"
 #include "installer/chosen_directory.h"
 #include "installer/privilege_app.h"
+#include "installer/work_dir.h"
 #include "pal/fs/file.h"
-#include "pal/fs/lock.h"
 
 namespace zuv {
 
@@ -68,9 +68,6 @@ class TarInstaller : public PrivilegeApp {
 
   /// True once a quit was requested: no further step starts.
   bool quitting() { return pal().isQuitting() || pal().receivedQuit() != 0; }
-  /// Removes workDir and its contents in this process; false (reported on
-  /// standard error) when that fails.
-  bool removeWorkDir();
   /// What removing the run's data removes: workDir when the run made it,
   /// else (a directory the user named, which stays) the package directory.
   const std::string& runDataPath() const;
@@ -79,12 +76,8 @@ class TarInstaller : public PrivilegeApp {
   InterruptibleInput input;
   /// True once unpack() has succeeded.
   bool unpacked = false;
-  /// True when unpack() made workDir itself (not named by the user).
-  bool workDirCreated = false;
-  /// True when the directory the user named did not exist and unpack() made it.
-  bool namedDirCreated = false;
-
-  std::string workDir;
+  /// The directory that receives the unpacked archive.
+  WorkDir workDir;
   std::string packageDir;
   /// The unpacked package directory, held once unpack() has succeeded.
   fs::File packageDirHandle_;
@@ -97,10 +90,6 @@ class TarInstaller : public PrivilegeApp {
   bool tarSupportsNoTimestampWarning(const ToolCommand& tar);
   /// Opens (or makes) the directory the user named as workDir and holds it.
   bool holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step);
-  /// Makes a new zuv_install.XXXXXX below `parent` and holds it as workDir.
-  void makeWorkDirBelow(const std::string& parentPath, const fs::File& parent);
-  bool lockWorkDir();
-  bool isEmptyWorkDir() const;
   /// Holds the one package directory and writes its install/zuv.info.
   bool preparePackageDir(const ProductIdentity& identity, ProgressStep& step);
   /// Removes a work directory of our own when unpacking did not succeed.
@@ -113,9 +102,6 @@ class TarInstaller : public PrivilegeApp {
 
   ArchiveFeed archive_;
   std::optional<bool> tarSupportsNoTimestampWarning_;
-  // Held for the run, so that no other installer unpacks into workDir too.
-  fs::File workDirHandle_;
-  std::optional<fs::Lock> workDirLock_;
 };
 
 }  // namespace zuv

@@ -50,56 +50,38 @@ const fs::DirectoryTrust kRootOnly{0, std::nullopt};
 bool TarInstaller::holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step) {
   const std::string alreadyUsed = format(installerText("The given path '%s' already contains data. "
                                                        "Refusing to unpack data into non-empty directory."),
-                                         workDir.c_str());
+                                         workDir.path().c_str());
   ChosenDirectory chosen;
   try {
-    chosen = holdChosenDirectory(workDir, use, effectiveOwner(), true);
+    chosen = holdChosenDirectory(workDir.path(), use, effectiveOwner(), true);
   } catch (const Exception& e) {
     return step.fail(std::string(installerText("Error creating the temporary directory:")) + "\n" + e.what());
   }
-  namedDirCreated = chosen.created;
+  const bool accepted = chosen.verdict == DirectoryVerdict::Accepted;
+  workDir.adopt(workDir.path(), accepted ? std::move(chosen.dir) : fs::File(), chosen.created);
   if (chosen.created && options.verbose)
-    step.detail(format(installerText("creating directory '%s'"), workDir.c_str()));
-  if (chosen.verdict == DirectoryVerdict::Accepted) {
-    workDirHandle_ = std::move(chosen.dir);
+    step.detail(format(installerText("creating directory '%s'"), workDir.path().c_str()));
+  if (accepted) {
     // Locked before it is found empty: another installer that is unpacking
     // into it holds the lock, though it may not have written anything yet.
-    if (lockWorkDir() && isEmptyWorkDir()) return true;
+    if (workDir.lock() && workDir.isEmpty()) return true;
     return step.fail(alreadyUsed, warningStyle);
   }
   if (chosen.verdict == DirectoryVerdict::ChangeableAbove)
     return step.fail(format(installerText("The given path '%s' lies below '%s', which other users can change. "
                                           "Refusing to use it for installation data."),
-                            workDir.c_str(), chosen.changeable.c_str()),
+                            workDir.path().c_str(), chosen.changeable.c_str()),
                      warningStyle);
   if (const char* refusal = refusalFor(chosen.verdict))
-    return step.fail(format(refusal, workDir.c_str()), warningStyle);
+    return step.fail(format(refusal, workDir.path().c_str()), warningStyle);
   step.fail();
   // Intended: the working directory goes to standard output ahead of the message.
   StyleScope style(warningStyle);
   std::cout << fs::currentDir() << std::endl;
   std::cerr << format(installerText("The given path '%s' is already existing but not a directory"),
-                      workDir.c_str())
+                      workDir.path().c_str())
             << "\n";
   return false;
-}
-
-bool TarInstaller::lockWorkDir() {
-  workDirLock_.emplace(workDirHandle_);
-  return workDirLock_->tryLockExclusive();
-}
-
-bool TarInstaller::isEmptyWorkDir() const {
-  fs::Dir entries;
-  entries.open(workDirHandle_.fd(), workDir);
-  return !entries.next();
-}
-
-void TarInstaller::makeWorkDirBelow(const std::string& parentPath, const fs::File& parent) {
-  std::string name;
-  workDirHandle_ = fs::makeTempDirAt(parent, "zuv_install.", name);
-  workDir = (parentPath == "/" ? "" : parentPath) + "/" + name;
-  workDirCreated = true;
 }
 
 bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& identity) {
@@ -110,25 +92,23 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
       !installing ? options.unpackDir : !options.tempDir.empty() ? options.tempDir : "/tmp";
   if (!checkUnpackPlace(place, {payloadUnpackedSize(), installing, installing ? "--tempdir" : "--unpack"}))
     return false;
-  workDirCreated = false;
-  workDir = fs::stripTrailingSlashes(installing ? options.tempDir : options.unpackDir);
-  if (workDir.empty()) {
+  workDir.name(fs::stripTrailingSlashes(installing ? options.tempDir : options.unpackDir));
+  if (workDir.path().empty()) {
     const DirectoryOwner owner = effectiveOwner();
     fs::HeldDirectory tmp = fs::openHeldDirectory("/tmp", {owner.uid, owner.privateGroup}, false);
     if (!tmp.changeable.empty()) throwFsError(FsOp::Other, tmp.changeable, EPERM);
-    makeWorkDirBelow("/tmp", tmp.dir);
-    lockWorkDir();
+    workDir.makeBelow("/tmp", tmp.dir);
   }
   // A directory of our own is of no use after a failure; one the user named
   // keeps what tar wrote, for inspection.
-  RemoveOnFailure removeOnFailure{*this, workDirCreated && !options.keep};
+  RemoveOnFailure removeOnFailure{*this, workDir.isOwnMade() && !options.keep};
 
   if (options.verbose)
-    printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.c_str()),
+    printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.path().c_str()),
                 true);
   ProgressStep step(installerText("Unpacking installation data... "));
   const DirectoryUse use = installing ? DirectoryUse::Temporary : DirectoryUse::Unpack;
-  if (!workDirHandle_.isOpen() && !holdTargetDirectory(options, use, step)) return false;
+  if (!workDir.isHeld() && !holdTargetDirectory(options, use, step)) return false;
   unpacked = extractInto(options, identity, step);
   return unpacked;
 }
@@ -156,8 +136,7 @@ bool TarInstaller::unpackPrivately(const UnpackOptions& options, const ProductId
     return false;
   }
   if (!checkUnpackPlace(parentPath, {payloadUnpackedSize(), true, "--tempdir"})) return false;
-  makeWorkDirBelow(parentPath, parent.dir);
-  lockWorkDir();
+  workDir.makeBelow(parentPath, parent.dir);
   RemoveOnFailure removeOnFailure{*this, !options.keep};
   ProgressStep step = ProgressStep::silent(installerText("Unpacking installation data... "));
   unpacked = extractInto(options, identity, step);
@@ -165,7 +144,7 @@ bool TarInstaller::unpackPrivately(const UnpackOptions& options, const ProductId
 }
 
 TarInstaller::RemoveOnFailure::~RemoveOnFailure() {
-  if (armed && !installer.unpacked) installer.removeWorkDir();
+  if (armed && !installer.unpacked) installer.workDir.remove();
 }
 
 bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdentity& identity,
@@ -177,8 +156,8 @@ bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdenti
   if (options.verbose)
     step.detail(format(installerText("using '%s' for unpacking installation data"), tool.c_str()));
 
-  tar->workingDirectory = workDir;
-  tar->workingDirectoryFd = workDirHandle_.fd();
+  tar->workingDirectory = workDir.path();
+  tar->workingDirectoryFd = workDir.handle().fd();
   tar->arguments.push_back("xz");
   if (quietTimestamps) tar->arguments.push_back("--warning=no-timestamp");
   tar->streams = proc::StdinPipe;
@@ -195,17 +174,17 @@ bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdenti
                             tool.c_str(), child.exitInfo().exitCode()));
 
   fs::Dir entries;
-  entries.open(workDirHandle_.fd(), workDir);
+  entries.open(workDir.handle().fd(), workDir.path());
   std::string entry;
   while (entries.next()) {
     if (!entry.empty())
-      return step.fail(format(installerText("More than one directory entries in %s."), workDir.c_str()));
+      return step.fail(format(installerText("More than one directory entries in %s."), workDir.path().c_str()));
     entry = entries.name();
   }
   if (entry.empty())
     return step.fail(format(installerText("Error unpacking the contained tarball. '%s' extracted nothing into %s."),
-                            tool.c_str(), workDir.c_str()));
-  packageDir = workDir + "/" + entry;
+                            tool.c_str(), workDir.path().c_str()));
+  packageDir = workDir.path() + "/" + entry;
   if (!preparePackageDir(identity, step)) return false;
   step.succeed();
   return true;
@@ -216,7 +195,7 @@ bool TarInstaller::preparePackageDir(const ProductIdentity& identity, ProgressSt
   const char* notADirectory =
       installerText("'%s' is not a directory. Refusing to use the unpacked installation data.");
   try {
-    packageDirHandle_ = fs::openSubdirectory(workDirHandle_, fs::baseName(packageDir), workDir);
+    packageDirHandle_ = fs::openSubdirectory(workDir.handle(), fs::baseName(packageDir), workDir.path());
   } catch (const FsError& e) {
     if (e.errorNumber() != ENOTDIR) throw;
     return step.fail(format(notADirectory, packageDir.c_str()));
