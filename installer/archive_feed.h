@@ -20,7 +20,6 @@ class ArchiveFeed {
  public:
   ArchiveFeed(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
 
-  const unsigned char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
   /// Writes the first `length` bytes of the archive to the standard input of

@@ -49,7 +49,6 @@ class TarInstaller : public PrivilegeApp {
   /// current step, starts no other and the process ends by the signal.
   void quitRequested() override;
 
-  const unsigned char* tarData() const { return archive_.data(); }
   std::size_t tarSize() const { return archive_.size(); }
 
  protected:

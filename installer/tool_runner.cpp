@@ -35,8 +35,6 @@ proc::PipedChild& ToolRunner::start(const ToolCommand& command) {
   return *tool_;
 }
 
-bool ToolRunner::run(const ToolCommand& command) { return start(command).wait(); }
-
 proc::PipedChild& ToolRunner::tool() {
   if (!tool_) throw UsageError("no tool was started");
   return *tool_;

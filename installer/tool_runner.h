@@ -23,8 +23,6 @@ class ToolRunner {
 
   /// Starts `command` and returns its process for feeding, reading and waiting.
   proc::PipedChild& start(const ToolCommand& command);
-  /// start() and wait(): true only for exit code 0 without a signal.
-  bool run(const ToolCommand& command);
   /// The tool started last; UsageError before the first start.
   proc::PipedChild& tool();
 

@@ -93,8 +93,8 @@ TEST(ToolRunner, AToolIsWaitedForBeforeTheNextStarts) {
   proc::PipedChild& first = runner.start(shell("exit 0"));
   EXPECT_THROW(runner.start(shell("exit 0")), UsageError);
   EXPECT_TRUE(first.wait());
-  EXPECT_TRUE(runner.run(shell("exit 0")));
-  EXPECT_FALSE(runner.run(shell("exit 3")));
+  EXPECT_TRUE(runner.start(shell("exit 0")).wait());
+  EXPECT_FALSE(runner.start(shell("exit 3")).wait());
   EXPECT_EQ(runner.tool().exitInfo().exitCode(), 3);
 }
 
