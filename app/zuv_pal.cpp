@@ -9,9 +9,9 @@
 
 #include <iostream>
 
+#include "app/clocks.h"
 #include "app/console/text_style.h"
 #include "app/language.h"
-#include "app/platform_services.h"
 #include "app/terminate_handler.h"
 #include "pal/errno_map.h"
 #include "pal/error.h"
@@ -67,7 +67,8 @@ ZuvPal::ZuvPal(bool quitHandling, bool deferred, Language language, AppBase* app
   initLanguage(language);
   initClocks();
   initConsoleColours();
-  detectModuleTools();
+  // No program of ours loads a kernel module, so start-up looks for no
+  // module tools.
   if (!getenv("ZUVPAL_NO_TERMINATE_HANDLER")) installTerminateHandler();
 }
 
