@@ -16,9 +16,10 @@
 # (payload.S, placed by payload.ld: symbols zuv_payload_begin, zuv_payload_end,
 # zuv_payload_catalogues_end, zuv_payload_sha256, zuv_payload_unpacked_size)
 # and links the executable <target> from
-# that object and the OBJECT library MAIN (default zuv_installer_main: main and
-# all installer code, carrying its link dependencies). The MAIN objects are
-# compiled once, so every further installer costs one archive and one link.
+# that object and the OBJECT library MAIN (default zuv_installer_main: the
+# entry point, carrying the installer library zuv_installer and its link
+# dependencies). The installer code is compiled once, so every further
+# installer costs one archive and one link.
 #
 # OUTPUT_DIR    where the executable goes (default: the current binary dir).
 # OUTPUT_NAME   its file name (default: <target>; an empty name gives
