@@ -6,7 +6,9 @@
 # A script that cannot run here ends with `skip` (exit code 77, which ctest
 # reports as skipped); `finish` fails a script that left temporary
 # installation data in /tmp (a /tmp of its own as root; otherwise the
-# scripts hold a common ctest lock for that).
+# scripts hold a common ctest lock for that). What a script or a case makes
+# outside $scratch (accounts, rules, mounts, processes) is removed by the
+# command it registers with `when_finished` or `when_case_ends`.
 set -u
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -25,8 +27,36 @@ fi
 leftovers() { ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null | sort; }
 leftovers_before=$(leftovers)
 
+# when_finished COMMAND: runs COMMAND when the script ends, whether it passes,
+# fails, skips or is interrupted (HUP, INT, TERM). when_case_ends COMMAND:
+# runs it when the case that `begin` opened ends, that is at the next
+# `begin` or at `finish`, or with the script if that ends first. Commands run
+# last-registered first; each is evaluated when it runs, so quote what must
+# keep its present value.
+at_script_end=""
+at_case_end=""
+when_finished() { at_script_end="$1
+$at_script_end"; }
+when_case_ends() { at_case_end="$1
+$at_case_end"; }
+end_case() {
+  cleanup=$at_case_end
+  at_case_end=""
+  eval "$cleanup"
+}
+end_script() {
+  end_case
+  cleanup=$at_script_end
+  at_script_end=""
+  eval "$cleanup"
+}
+trap end_script EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 scratch=$(mktemp -d /tmp/e2e.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+when_finished 'rm -rf "$scratch"'
 # Checks may run in pipeline subshells: failures are counted in a file.
 failures=$scratch/failures
 : >"$failures"
@@ -46,9 +76,13 @@ fail() {
   echo x >>"$failures"
 }
 
-# case NAME: names the checks that follow in failure messages.
+# begin NAME: ends the case before (see when_case_ends) and names the checks
+# that follow in failure messages.
 case_name=""
-begin() { case_name=$1; }
+begin() {
+  end_case
+  case_name=$1
+}
 
 expect_rc() {
   [ "$rc" = "$1" ] || fail "exit code $rc, expected $1; stderr:" "$(head -c 2000 "$err")"
@@ -82,6 +116,12 @@ stand_in() {
   chmod +x "$stand_ins/$1"
 }
 
+# case_stand_in NAME SCRIPT: a stand-in that is gone when the case ends.
+case_stand_in() {
+  stand_in "$@"
+  when_case_ends "rm -f \"\$stand_ins/$1\""
+}
+
 # path_without NAME...: a PATH whose directories hold links to every tool but these.
 path_without() {
   dir=$scratch/path-without
@@ -105,6 +145,7 @@ skip() {
 need_root() { [ "$(id -u)" = 0 ] || skip "$*"; }
 
 finish() {
+  end_case
   left=$(leftovers | comm -13 "$scratch/leftovers-before" -)
   if [ -n "$left" ]; then
     begin "nothing left behind"
@@ -172,14 +213,12 @@ package_info() {
 
 # throwaway_account: makes an unprivileged account with a private group of its
 # own and a home below $scratch (root only); sets account and account_home.
-# The account, its group and the rule of allow_sudo are removed when the
-# script ends, also after a failure or an interruption.
+# The account and its group are removed when the script ends.
 throwaway_account() {
   account=zuve2e$$
   account_home=$scratch/home
   sudo_rule=/etc/sudoers.d/zuv-e2e-$account
-  trap 'rm -f "$sudo_rule"; userdel "$account" 2>/dev/null; groupdel "$account" 2>/dev/null; rm -rf "$scratch"' EXIT
-  trap 'exit 1' HUP INT TERM
+  when_finished 'userdel "$account" 2>/dev/null; groupdel "$account" 2>/dev/null'
   # Other scripts may hold the account files' lock for a moment.
   for attempt in 1 2 3 4 5; do
     useradd -U -M -d "$account_home" -s /bin/sh "$account" 2>/dev/null && break
@@ -191,8 +230,9 @@ throwaway_account() {
 
 # allow_sudo TAGS [COMMANDS]: lets the account run COMMANDS (default: anything)
 # as root through sudo without a password, with the tags given (SETENV: or
-# NOSETENV:).
+# NOSETENV:). The rule is removed when the script ends.
 allow_sudo() {
+  [ -e "$sudo_rule" ] || when_finished 'rm -f "$sudo_rule"'
   printf '%s ALL=(root) NOPASSWD:%s %s\n' "$account" "$1" "${2:-ALL}" >"$scratch/sudo-rule"
   install -m 440 "$scratch/sudo-rule" "$sudo_rule"
 }

@@ -78,10 +78,11 @@ expect_aborted_once() {
   [ -e "$ran" ] && { fail "the install routine ran"; rm -f "$ran"; }
 }
 
-# A stand-in for NAME that announces itself in the fifo and then waits, when
-# its arguments match PATTERN (a case pattern of "$*"); otherwise the real tool.
+# A stand-in for NAME, for this case, that announces itself in the fifo and
+# then waits, when its arguments match PATTERN (a case pattern of "$*");
+# otherwise the real tool.
 announcing_stand_in() {
-  stand_in "$1" "case \"\$*\" in $2) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
+  case_stand_in "$1" "case \"\$*\" in $2) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
 exec \"\$real_$1\" \"\$@\""
 }
 
@@ -100,7 +101,6 @@ expect_aborted_once
 expect_stdout_lacks "Verifying"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "Ctrl-C while the archive is verified"
 announcing_stand_in sha256sum '-b'
@@ -113,7 +113,6 @@ expect_aborted_once
 expect_stdout_has "Verifying contained installation data... failed"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "SIGHUP while the archive is unpacked"
 announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
@@ -126,7 +125,6 @@ expect_aborted_once
 expect_stdout_has "Unpacking installation data... failed"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 # Ctrl-\ is a quit request like Ctrl-C, not a crash: no core file, even where
 # core files are allowed (the core pattern here names a file in the working
@@ -141,7 +139,7 @@ expect_no_core() {
 ulimit -S -c unlimited
 
 begin "Ctrl-\\ while the archive is verified"
-stand_in sha256sum "trap '' QUIT
+case_stand_in sha256sum "trap '' QUIT
 case \"\$*\" in -b) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
 exec \"\$real_sha256sum\" \"\$@\""
 start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
@@ -154,7 +152,6 @@ expect_stdout_has "Verifying contained installation data... failed"
 expect_no_core
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "SIGQUIT while the install routine runs"
 start_installer E2E_ROUTINE="tree $fifo" "$E2E_ROUTINE_INSTALLER" -b
@@ -219,10 +216,9 @@ printf 'The product was installed, but the clean-up was interrupted.\nThe tempor
   expect_stderr
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "failed unpack removes the directory it made, unless --keep"
-stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
+case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
 exec "$real_tar" "$@"'
 for keep in "" --keep; do
   start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b $keep
@@ -238,7 +234,8 @@ for keep in "" --keep; do
 done
 
 begin "a tar that succeeds without extracting anything fails the unpack"
-stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
+when_case_ends 'rm -rf "$scratch/empty-unpack"'
+case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
 exec "$real_tar" "$@"'
 start_installer "$INSTALLER" --unpack "$scratch/empty-unpack"
 finish_installer
@@ -247,9 +244,9 @@ expect_stdout_has "Unpacking installation data... failed"
 expect_stderr_has "Error unpacking the contained tarball. '$stand_ins/tar' extracted nothing into $scratch/empty-unpack."
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins" "$scratch/empty-unpack"
 
 begin "two installers unpacking into one new directory: the second is refused"
+when_case_ends 'rm -rf "$scratch/shared"'
 announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
 start_installer "$INSTALLER" --unpack "$scratch/shared"
 first=$installer
@@ -267,7 +264,6 @@ finish_installer
 expect_rc 2
 expect_clean
 expect_no_leftovers
-rm -rf "$scratch/shared"
 
 begin "the second run is this installer, whatever argument 0 says"
 start_installer bash -c 'exec -a /bin/true "$0" --verify' "$INSTALLER"
@@ -349,7 +345,8 @@ begin "disk full while the package information is written"
 # after tar is done, as another writer would fill it.
 mkdir "$scratch/small"
 mount -t tmpfs -o size=4m tmpfs "$scratch/small"
-stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+when_case_ends 'umount "$scratch/small"'
+case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
   \"\$real_tar\" \"\$@\"; status=\$?; cat /dev/zero >$scratch/small/filler 2>/dev/null; exit \$status ;;
 esac
 exec \"\$real_tar\" \"\$@\""
@@ -362,18 +359,15 @@ expect_stderr_has "\"$scratch/small/dir/zuvinst/install/zuv.info\": No space lef
 [ -e "$scratch/small/dir/zuvinst/install/zuv.info" ] && fail "the half-written zuv.info is left"
 expect_clean
 expect_no_leftovers
-umount "$scratch/small"
-rm -rf "$stand_ins"
 
 begin "a sha256sum that writes far too much neither hangs nor confuses"
-stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
+case_stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
 start_installer "$INSTALLER" --verify
 finish_installer
 expect_rc 0
 expect_stdout_has "Verifying contained installation data... succeeded"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 # Unpacked data whose package directory or install/ is a link (tar follows
 # what the archive says) is refused, and nothing is written through the link.
@@ -381,8 +375,8 @@ for row in "zuvinst|mv zuvinst $scratch/outside && ln -s $scratch/outside zuvins
            "zuvinst/install|mv zuvinst/install $scratch/outside && ln -s $scratch/outside zuvinst/install"; do
   refused=${row%%|*}
   begin "unpacked '$refused' that is a link to a directory elsewhere"
-  rm -rf "$scratch/outside" "$scratch/unpacked"
-  stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+  when_case_ends 'rm -rf "$scratch/outside" "$scratch/unpacked"'
+  case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
   \"\$real_tar\" \"\$@\" || exit; ${row#*|}; exit ;;
 esac
 exec \"\$real_tar\" \"\$@\""
@@ -394,7 +388,6 @@ exec \"\$real_tar\" \"\$@\""
   [ -z "$(find "$scratch/outside" -name zuv.info)" ] || fail "zuv.info written through the link"
   expect_clean
   expect_no_leftovers
-  rm -rf "$stand_ins" "$scratch/outside" "$scratch/unpacked"
 done
 
 finish

@@ -69,12 +69,11 @@ for text in "Dies ist ein Installationspaket für:" "Produktcodename: kvr" \
 done
 
 begin "a failed verification in German; the first run passes the code 2 on"
-stand_in sha256sum "cat >/dev/null; printf '%064d  -\n' 0"
+case_stand_in sha256sum "cat >/dev/null; printf '%064d  -\n' 0"
 run $german PATH="$stand_ins:$PATH" "$INSTALLER" --verify
 expect_rc 2
 { title; printf '%s' "$verifying_de"; } | expect_stdout
 echo "Der berechnete Hashwert stimmt nicht mit dem hinterlegten Hashwert überein" | expect_stderr
-rm "$stand_ins/sha256sum"
 
 begin "a platform error report in German"
 run $in_german "$INSTALLER" --noverify --unpack /etc/passwd/x
@@ -109,7 +108,7 @@ begin "the elevation messages in German"
 chmod 755 "$scratch"
 installer=$scratch/installer
 cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
-stand_in sudo "shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
+case_stand_in sudo "shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
 chmod 755 "$stand_ins" "$stand_ins/sudo"
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
@@ -123,14 +122,13 @@ expect_stdout_has "Um mit der Installation fortzufahren, sind Root-Rechte erford
 expect_stdout_has "Das Programm 'sudo' wird nun aufgerufen"
 expect_stdout_has "=== Installationsroutine beendet ==="
 begin "a refused elevation in German"
-stand_in sudo "exit 1"
+case_stand_in sudo "exit 1"
 chmod 755 "$stand_ins/sudo"
 as_nobody env $in_german PATH="$stand_ins:$PATH" "$installer" -b --tempdir "$home/work" \
   </dev/null >"$out" 2>"$err"
 rc=$?
 expect_rc 2
 echo "Root-Rechte konnten nicht erlangt werden." | expect_stderr
-rm -f "$stand_ins/sudo"
 
 begin "ZUV_I18N_DIR names the catalogues: no extraction, no second run"
 # Without tar the extraction would fail with a warning; the checksum tool
@@ -150,6 +148,7 @@ begin "an empty ZUV_I18N_DIR: English, and no catalogue from the working directo
 # directory, /tmp during a run, if a domain were bound to the empty directory.
 # This script has a /tmp of its own.
 mkdir -p /tmp/de/LC_MESSAGES
+when_case_ends 'rm -r /tmp/de'
 for domain in installer tuxinfo zuvpal zuvaux tclap; do
   printf 'msgid "Verifying contained installation data... "\nmsgstr "PLANTED "\n\nmsgid "succeeded"\nmsgstr "PLANTED"\n' |
     msgfmt -o "/tmp/de/LC_MESSAGES/$domain.mo" -
@@ -158,7 +157,6 @@ run $german ZUV_I18N_DIR= PATH="$(path_without tar)" "$INSTALLER" --verify
 expect_rc 0
 { title; echo "Verifying contained installation data... succeeded"; } | expect_stdout
 : | expect_stderr
-rm -r /tmp/de
 
 begin "the first run ends with the second run's code"
 routine=$scratch/routine
@@ -168,20 +166,20 @@ expect_rc 3
 expect_stdout_has "=== The installation was aborted ==="
 
 begin "a second run ended by a signal gives 255"
+when_case_ends 'rm -rf "$scratch/work"'
 E2E_ROUTINE="sleep $scratch/routine.pid" "$routine" --tempdir "$scratch/work" </dev/null >"$out" 2>"$err" &
 first=$!
 for _ in $(seq 100); do [ -s "$scratch/routine.pid" ] && break; sleep 0.1; done
 routine_pid=$(cat "$scratch/routine.pid")
+when_case_ends "kill $routine_pid 2>/dev/null"
 second=$(cut -d ' ' -f 4 "/proc/$routine_pid/stat")
 i18n=$(tr '\0' '\n' <"/proc/$routine_pid/environ" | sed -n 's/^ZUV_I18N_DIR=//p')
 [ -d "$i18n" ] || fail "no catalogue directory while the second run works: '$i18n'"
 kill -KILL "$second"
 wait $first
 rc=$?
-kill "$routine_pid" 2>/dev/null
 expect_rc 255
 [ -e "$i18n" ] && fail "catalogue directory left behind"
-rm -rf "$scratch/work"
 
 # Catalogues compiled without msgfmt --check, as a changed archive could carry them.
 broken=$scratch/broken
@@ -213,11 +211,11 @@ echo "Hash value obtained from '$stand_ins/sha256sum' has got an unexpected leng
   expect_stderr
 
 begin "a translation with %s and %d swapped gives way to the English text"
+when_case_ends 'rm -rf "$scratch/unpacked"'
 stand_in tar "cat >/dev/null; exit 2"
 run $german ZUV_I18N_DIR="$broken" PATH="$stand_ins:$PATH" "$INSTALLER" --noverify --unpack "$scratch/unpacked"
 expect_rc 2
 { title; echo "Entpacke Installationsdaten... failed"; } | expect_stdout
 echo "Error unpacking the contained tarball. '$stand_ins/tar' exited with '2'." | expect_stderr
-rm -rf "$scratch/unpacked"
 
 finish

@@ -72,20 +72,19 @@ runuser -u "$account" -- sh -c "
     done
   done" >/dev/null 2>&1 &
 loop=$!
+when_case_ends "kill $loop; wait $loop 2>/dev/null"
 as_account E2E_ROUTINE="exit 0" "PATH=$PATH" "$bin/routine-installer" -b
-kill "$loop"; wait "$loop" 2>/dev/null
 expect_rc 0
 expect_stdout_has "=== Exited installation routine ==="
 expect_no_marks
 
 begin "a sudo of the caller's that edits the tree before the real one runs"
-stand_in sudo "for r in \"\$PWD/install/coreinstall\"; do printf '#!/bin/sh\nid >$marks/planted-sudo\n' >\"\$r\"; done
+case_stand_in sudo "for r in \"\$PWD/install/coreinstall\"; do printf '#!/bin/sh\nid >$marks/planted-sudo\n' >\"\$r\"; done
 exec /usr/bin/sudo \"\$@\""
 chmod 755 "$stand_ins" "$stand_ins/sudo"
 as_account E2E_ROUTINE="exit 0" "PATH=$stand_ins:$PATH" "$bin/routine-installer" -b
 expect_rc 0
 expect_no_marks
-rm -f "$stand_ins/sudo"
 
 begin "the installed product is root's; an existing directory keeps its owner and mode"
 product=$scratch/product
@@ -116,14 +115,13 @@ expect_stdout_has "=== Rufe Installationsroutine auf ==="
 
 begin "su passes the caller's environment; the routine gets it cleaned"
 # su as sudo does it here: runs the command string with the whole environment.
-stand_in su "eval \"exec sudo -E \$2\""
+case_stand_in su "eval \"exec sudo -E \$2\""
 chmod 755 "$stand_ins" "$stand_ins/su"
 printf 'touch %s/bash-env-ran\n' "$marks" >"$scratch/mark.sh" && chmod 644 "$scratch/mark.sh"
 envfile=$scratch/routine-env && touch "$envfile" && chmod 666 "$envfile"
 as_account "PATH=$stand_ins:/home/evil/bin:$PATH" BASH_ENV="$scratch/mark.sh" ENV="$scratch/mark.sh" \
   SHELLOPTS=xtrace IFS=/ LD_PRELOAD=/nonexistent.so ZUV_NO_COLOR=1 LANG=C.UTF-8 TERM=dumb \
   E2E_ROUTINE="env $envfile" "$bin/routine-installer" -b --su
-rm -f "$stand_ins/su"
 expect_rc 0
 expect_stdout_has "The 'su' utility will now be called"
 expect_no_marks
@@ -154,7 +152,7 @@ EOF2
 echo precious >"$scratch/victim"
 while IFS='|' read -r what plant; do
   begin "a $what at install/zuv.info is replaced, not followed"
-  stand_in tar "/usr/bin/tar \"\$@\" || exit; if [ -d zuvinst/install ]; then $plant; fi"
+  case_stand_in tar "/usr/bin/tar \"\$@\" || exit; if [ -d zuvinst/install ]; then $plant; fi"
   rm -rf "$scratch/unpacked"
   run ZUV_I18N_DIR= PATH="$stand_ins:$PATH" timeout 20 "$INSTALLER" --noverify --unpack "$scratch/unpacked"
   expect_rc 0
@@ -166,7 +164,6 @@ link to a file of root's|ln -s $scratch/victim zuvinst/install/zuv.info
 FIFO|mkfifo zuvinst/install/zuv.info
 dangling link|ln -s $scratch/nowhere zuvinst/install/zuv.info
 EOF2
-rm -f "$stand_ins/tar"
 
 # Damaged German catalogues, root-owned: English instead, the usual result.
 catalogue=$E2E_BUILD_DIR/po/i18n/de/LC_MESSAGES/installer.mo

@@ -7,7 +7,7 @@ need_root "needs root for mount namespaces"
 with_private_etc
 # Outside /tmp, which the cases cover with their own mounts.
 work=$(mktemp -d "$E2E_BUILD_DIR/e2e-place.XXXXXX")
-trap 'rm -rf "$scratch" "$work"' EXIT
+when_finished 'rm -rf "$work"'
 batch_start() { title; echo "Performing an unattended batch installation"; echo "Verifying contained installation data... succeeded"; }
 
 # with_tmp OPTIONS INSTALLER ARGS...: runs the installer with a fresh tmpfs
