@@ -206,6 +206,7 @@ fi
 
 # --check-compatible says what an installation would meet: no directory can
 # be made below /proc, whatever the permissions say to root.
+new_package proc
 run 1 "" --check-compatible --dir /proc/zuv-check/kvr
 expect_output "cannot create"
 
@@ -317,5 +318,10 @@ fi
 if [ "$failures" -ne 0 ]; then
     echo "coreinstall: $failures failure(s)" >&2
     exit 1
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    # Exit code 77: ctest reports the script as skipped, not as passed.
+    echo "coreinstall: skipped: the ownership and /etc/zuv.info checks need root"
+    exit 77
 fi
 echo "coreinstall: ok"

@@ -105,11 +105,11 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 fi
 
 # --- fixture trees in private mount namespaces ---
-[ "$(id -u)" = 0 ] || { echo "the remaining checks need root"; finish; }
+need_root "the remaining checks need root"
 
 case $(readlink /sbin/init) in
   *systemd*) init=systemd ;;
-  *) echo "the remaining checks expect a systemd machine"; finish ;;
+  *) skip "the remaining checks expect a systemd machine" ;;
 esac
 
 fixture() { d=$scratch/etc-$1; mkdir -p "$d"; echo "$d"; }

@@ -18,9 +18,10 @@ export ZUV_NO_COLOR=1
 # As root each script runs in a private mount namespace with a tmpfs of its
 # own on /tmp, so that whatever it finds left there is its own, even while
 # other installers run on the machine (own_tmp.sh keeps a checkout below /tmp
-# visible).
+# visible). A script that needs other mount options for that tmpfs sets
+# own_tmp_options before it sources this file.
 if [ -z "${E2E_OWN_TMP:-}" ] && [ "$(id -u)" = 0 ]; then
-  exec unshare -m sh "$E2E_DIR/own_tmp.sh" mode=1777 sh "$0"
+  exec unshare -m sh "$E2E_DIR/own_tmp.sh" "${own_tmp_options:-mode=1777}" sh "$0"
 fi
 
 # The installer's own temporary directories present before this script ran.
@@ -135,16 +136,19 @@ path_without() {
   echo "$dir"
 }
 
-# skip WHY: ends the script as skipped.
-skip() {
-  echo "skipped: $*"
-  exit 77
-}
+# finish: ends the script, failed if a check failed or it left temporary
+# installation data in /tmp, passed otherwise.
+finish() { conclude 0 "all checks passed"; }
 
-# need_root WHY: skips the script unless it runs as root.
+# skip WHY: ends the script before checks that cannot run here: failed as
+# finish would fail it, skipped otherwise.
+skip() { conclude 77 "skipped: $*"; }
+
+# need_root WHY: skips the rest of the script unless it runs as root.
 need_root() { [ "$(id -u)" = 0 ] || skip "$*"; }
 
-finish() {
+# conclude CODE WORDS: ends the script with CODE and WORDS unless it failed.
+conclude() {
   end_case
   left=$(leftovers | comm -13 "$scratch/leftovers-before" -)
   if [ -n "$left" ]; then
@@ -157,8 +161,8 @@ finish() {
     echo "$count check(s) failed"
     exit 1
   fi
-  echo "all checks passed"
-  exit 0
+  echo "$2"
+  exit "$1"
 }
 
 # The title box that every first run prints before anything else.

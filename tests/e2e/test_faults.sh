@@ -5,12 +5,9 @@
 # is left, that no /tmp/zuv_install.* or /tmp/zuvi18n.* is left and, for
 # aborts, that the install routine never ran. Signals are sent at points that
 # stand-in tools announce through a fifo, never after a guessed delay.
-if [ -z "${E2E_FAULTS_INSIDE:-}" ]; then
-  [ "$(id -u)" = 0 ] || { echo "needs root for a private /tmp"; exit 0; }
-  exec unshare -m --propagation private env E2E_FAULTS_INSIDE=1 \
-    sh "$E2E_DIR/own_tmp.sh" size=64m sh "$0"
-fi
+own_tmp_options=size=64m
 . "$E2E_DIR/lib.sh"
+need_root "needs root for a private /tmp"
 cd /tmp
 
 real_tar=$(command -v tar)
