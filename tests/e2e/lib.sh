@@ -123,6 +123,11 @@ case_stand_in() {
   when_case_ends "rm -f \"\$stand_ins/$1\""
 }
 
+# is_static EXE: whether EXE is a static executable (no shared libraries, no
+# program interpreter), by the build's own check (embed_test.sh static-deps);
+# what that check found is in $scratch/static.
+is_static() { bash "$E2E_DIR/../../embed/embed_test.sh" static-deps "$1" >"$scratch/static" 2>&1; }
+
 # path_without NAME...: a PATH whose directories hold links to every tool but these.
 path_without() {
   dir=$scratch/path-without

@@ -6,14 +6,11 @@
 . "$E2E_DIR/lib.sh"
 need_root "needs root for chroot and mount namespaces"
 busybox=$(command -v busybox) || { echo "FAIL: busybox (Debian package busybox-static) is missing"; exit 1; }
-case $(LC_ALL=C file -b "$busybox") in
-  *statically\ linked*) ;;
-  *) echo "FAIL: $busybox is not statically linked (install busybox-static)"; exit 1 ;;
-esac
+is_static "$busybox" ||
+  { echo "FAIL: $busybox is not statically linked (install busybox-static):"; cat "$scratch/static"; exit 1; }
 
-begin "the installer has no program interpreter"
-readelf -lW "$INSTALLER" >"$scratch/segments"
-! grep -q INTERP "$scratch/segments" || fail "readelf -l shows a program interpreter"
+begin "the installer is static: no program interpreter, no shared libraries"
+is_static "$INSTALLER" || fail "not a static executable:" "$(cat "$scratch/static")"
 
 root=$scratch/root
 mkdir -p "$root/bin" "$root/proc" "$root/dev" "$root/tmp" "$root/etc" "$root/out"

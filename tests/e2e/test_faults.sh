@@ -278,7 +278,7 @@ begin "too few descriptors: the real cause, nothing left behind"
 # A sanitizer build (linked dynamically) needs descriptors of its own: its
 # runtime probes memory through a pipe, so these limits are for the real,
 # static installer.
-if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if ! is_static "$INSTALLER"; then
   echo "skipped: descriptor limits of a dynamically linked installer"
 else
   cause_seen=""
@@ -313,7 +313,7 @@ begin "too few processes: the tool's start fails with its real cause"
 # threads start but no tool does.
 # A sanitizer build (linked dynamically) reserves far more address space and
 # may start tasks of its own: these limits are for the real, static installer.
-if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if ! is_static "$INSTALLER"; then
   echo "skipped: resource limits of a dynamically linked installer"
 elif throwaway_account; then
   for limit in 2 3; do
@@ -330,7 +330,7 @@ begin "too little address space: the tool's start fails with its real cause"
 # Thread stacks take their size from the stack limit, fixed here; the image is
 # mapped whole. Some 9 MB beyond the image let the threads start, and a tool
 # starts from about 20 MB beyond it on: the limit lies between.
-if ! readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if is_static "$INSTALLER"; then
   limit=$(( $(stat -c %s "$INSTALLER") / 1024 + 14000 ))
   start_installer bash -c 'ulimit -s 8192 && ulimit -v "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
   finish_installer
