@@ -93,15 +93,25 @@ expect_rc() {
 expect_stdout() { diff -u - "$out" >"$scratch/diff" || fail "stdout differs:" "$(cat "$scratch/diff")"; }
 expect_stderr() { diff -u - "$err" >"$scratch/diff" || fail "stderr differs:" "$(cat "$scratch/diff")"; }
 
-# expect_parse_error ARGUMENT MESSAGE: the parser rejected the command line
-# the last run got: exit code 1, nothing on stdout, its message and the hint.
+# expect_parse_error ARGUMENT MESSAGE [TITLE HINT]: the parser rejected the
+# command line the last run got: exit code 1, nothing on stdout, its message
+# and the hint. TITLE and HINT are their words in a language other than English.
 expect_parse_error() {
   expect_rc 1
   : | expect_stdout
   head -n 2 "$err" >"$scratch/first"
-  printf 'PARSE ERROR: %s\n             %s\n' "$1" "$2" |
+  printf '%s: %s\n             %s\n' "${3:-PARSE ERROR}" "$1" "$2" |
     diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
-  expect_stderr_has "For complete USAGE and HELP type: "
+  expect_stderr_has "${4:-For complete USAGE and HELP type: }"
+}
+
+# expect_help_has TEXT...: the --help text on stdout holds each TEXT, wherever
+# its lines wrap.
+expect_help_has() {
+  tr -s ' \n' '  ' <"$out" >"$scratch/help.flat"
+  for text in "$@"; do
+    grep -qF -- "$text" "$scratch/help.flat" || fail "--help lacks: $text"
+  done
 }
 
 expect_stdout_has() { grep -qF -- "$1" "$out" || fail "stdout lacks '$1':" "$(head -c 3000 "$out")"; }
@@ -109,12 +119,41 @@ expect_stderr_has() { grep -qF -- "$1" "$err" || fail "stderr lacks '$1':" "$(he
 expect_stdout_lacks() { ! grep -qF -- "$1" "$out" || fail "stdout has '$1'"; }
 expect_stderr_lacks() { ! grep -qF -- "$1" "$err" || fail "stderr has '$1'"; }
 
-# stand_in NAME SCRIPT: a program of that name in a directory that goes first in PATH.
+# expect_nothing_left COMMAND...: COMMAND lists what a run left in /tmp; fails
+# (and returns 1) when it lists anything, which is then in $left.
+expect_nothing_left() {
+  left=$("$@")
+  [ -z "$left" ] && return 0
+  fail "left in /tmp:" "$left"
+  return 1
+}
+
+# expect_gone PID WHAT: fails when process PID, WHAT, still runs, and kills it.
+expect_gone() {
+  [ -n "$1" ] && kill -0 "$1" 2>/dev/null || return 0
+  fail "$2 $1 still runs"
+  kill -KILL "$1"
+}
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds,
+# for SECONDS at the most; fails if it never does. The bound only guards
+# against a hang: a busy machine may take long.
+wait_until() {
+  tries=$(($1 * 20)); shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+
+# stand_in NAME SCRIPT: a program of that name in a directory that goes first
+# in PATH; other accounts may run it where they can reach $scratch.
 stand_ins=$scratch/bin
 stand_in() {
-  mkdir -p "$stand_ins"
+  mkdir -p -m 755 "$stand_ins"
   printf '#!/bin/sh\n%s\n' "$2" >"$stand_ins/$1"
-  chmod +x "$stand_ins/$1"
+  chmod 755 "$stand_ins/$1"
 }
 
 # case_stand_in NAME SCRIPT: a stand-in that is gone when the case ends.
@@ -188,6 +227,26 @@ in_etc() {
   unshare -m sh -c 'mount --bind "$0" /etc && exec "$@"' "$fixture" "$@"
 }
 
+# in_fixture DIR [VAR=value...] PROGRAM ARGS...: runs as `run` does, with DIR
+# mounted over /etc (see in_etc); sets rc, out and err.
+in_fixture() {
+  fixture=$1; shift
+  in_etc "$fixture" env "$@" <"${STDIN:-/dev/null}" >"$out" 2>"$err"
+  rc=$?
+}
+
+# fixture_etc NAME: a fresh directory for a fixture /etc.
+fixture_etc() {
+  mkdir -p "$scratch/etc-$1"
+  echo "$scratch/etc-$1"
+}
+
+# debian_12 DIR: the release files of Debian 12 in the fixture /etc DIR.
+debian_12() {
+  printf 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nVERSION_ID="12"\nID=debian\n' >"$1/os-release"
+  echo 12.5 >"$1/debian_version"
+}
+
 # with_fixture_etc: runs this script again in a private mount namespace whose
 # /etc is a small fixture (a Debian 12 system with the host's account
 # databases and no /etc/zuv.info), so that unpacking and installing see the
@@ -195,10 +254,8 @@ in_etc() {
 with_fixture_etc() {
   [ -n "${E2E_IN_FIXTURE_ETC:-}" ] && return 0
   need_root "a fixture /etc needs a private mount namespace"
-  etc=$scratch/fixture-etc
-  mkdir -p "$etc"
-  printf 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nVERSION_ID="12"\nID=debian\n' >"$etc/os-release"
-  echo 12.5 >"$etc/debian_version"
+  etc=$(fixture_etc debian-12)
+  debian_12 "$etc"
   E2E_IN_FIXTURE_ETC=1 in_etc "$etc" sh "$0"
   exit $?
 }
@@ -212,6 +269,10 @@ support_hint() {
   printf "\t- information about the system you're using (see 'uname -a')\n"
   printf "\t- the complete command line and error output of the installation\n\n"
 }
+
+# private_package: a filter that writes the elevated run's own package
+# directory (/tmp/zuv_install.XXXXXX/zuvinst) as PACKAGE.
+private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
 
 # The package information file of this build.
 package_info() {
@@ -255,6 +316,16 @@ as_account() {
 
 # account_leftovers: what the account still owns directly below /tmp.
 account_leftovers() { find /tmp -mindepth 1 -maxdepth 1 -user "$account"; }
+
+# throwaway_key USER-ID: a signing key without passphrase for USER-ID, in a
+# GNUPGHOME of its own below $scratch (exported); its gpg-agent ends when the
+# script ends.
+throwaway_key() {
+  export GNUPGHOME="$scratch/gnupg"
+  mkdir -m 700 "$GNUPGHOME"
+  when_finished 'gpgconf --kill gpg-agent 2>/dev/null'
+  gpg --batch --quiet --passphrase '' --quick-gen-key "$1" ed25519 sign never 2>/dev/null
+}
 
 # with_private_etc: runs this script again in a private mount namespace whose
 # /etc is the machine's with a scratch layer on top (overlayfs; a copy where

@@ -34,16 +34,13 @@ in_root() {
     ls -A "$root/tmp" >"$root/out/left"
     exit $rc' "$root" "$@"
 }
-expect_nothing_left() {
-  [ ! -s "$root/out/left" ] || fail "left in /tmp:" "$(cat "$root/out/left")"
-}
 
 begin "--version"
 in_root --version
 expect_rc 0
 expect_stdout_has "4.00"
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--info"
 in_root --info
@@ -51,14 +48,14 @@ expect_rc 0
 expect_stdout_has "This is an installation package for:"
 expect_stdout_has "Size of unpacked data: "
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--verify with busybox sha256sum"
 in_root --verify
 expect_rc 0
 expect_stdout_has "Verifying contained installation data... succeeded"
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--unpack with busybox tar"
 in_root --unpack /out/unpacked
@@ -66,14 +63,14 @@ expect_rc 0
 : | expect_stderr
 [ -x "$root/out/unpacked/zuvinst/install/coreinstall" ] || fail "nothing unpacked"
 [ -f "$root/out/unpacked/zuvinst/install/zuv.info" ] || fail "zuv.info missing"
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--batch install, cleaned up with busybox rm"
 in_root --batch --dir /out/installed
 expect_rc 0
 expect_stdout_has "Cleaning up temporary files... succeeded"
 [ -f "$root/out/installed/bin/kvr-status" ] || fail "the sample was not installed"
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "busybox sh and awk record the installation, which --info --json then shows"
 grep -qxF '  root = "/out/installed";' "$root/etc/zuv.info" || fail "/etc/zuv.info:" "$(cat "$root/etc/zuv.info" 2>&1)"

@@ -63,14 +63,12 @@ pidfile=$scratch/sha256sum.pid
 case_stand_in sha256sum "echo \$\$ >'$pidfile'; exec sleep 300"
 PATH="$stand_ins:$PATH" "$E2E_PLAIN_INSTALLER" --verify >"$out" 2>"$err" </dev/null &
 first=$!
-for _ in $(seq 1 200); do [ -s "$pidfile" ] && break; sleep 0.05; done
-[ -s "$pidfile" ] || fail "the second run did not reach sha256sum"
+wait_until 10 test -s "$pidfile" || fail "the second run did not reach sha256sum"
 kill -TERM "$first"
 wait "$first"
 rc=$?
 expect_rc 143  # 128 + SIGTERM; a SIGPIPE left pending would give 141
-sleeper=$(cat "$pidfile" 2>/dev/null)
-[ -n "$sleeper" ] && kill -0 "$sleeper" 2>/dev/null && { fail "sha256sum $sleeper still runs"; kill -KILL "$sleeper"; }
+expect_gone "$(cat "$pidfile" 2>/dev/null)" sha256sum
 
 begin "an archive without catalogues: no catalogue pass, not a word about it"
 stand_in tar "echo \"\$*\" >>'$scratch/tar-runs'; exec $real_tar \"\$@\""

@@ -128,5 +128,5 @@ as_account "$installer" --unpack new/sub
 expect_rc 0
 [ "$(stat -c %a "$account_home/new/sub")" = 700 ] || fail "made with $(stat -c %a "$account_home/new/sub")"
 
-[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+expect_nothing_left account_leftovers
 finish

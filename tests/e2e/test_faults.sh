@@ -64,10 +64,8 @@ expect_clean() {
   kill -KILL $left 2>/dev/null
 }
 
-expect_no_leftovers() {
-  leftovers=$(ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null)
-  [ -z "$leftovers" ] || { fail "left in /tmp: $leftovers"; rm -rf $leftovers; }
-}
+# expect_no_leftovers: nothing in /tmp, and nothing for the next case either.
+expect_no_leftovers() { expect_nothing_left leftovers || rm -rf $left; }
 
 expect_aborted_once() {
   count=$(grep -c '^installation was aborted$' "$err")
@@ -174,8 +172,7 @@ PATH="$stand_ins:$PATH" unshare -m sh -c 'mount --bind "$0" /etc && exec setsid 
   python3 -c 'import os, sys; m, s = os.openpty(); os.set_inheritable(m, True); os.dup2(s, 0); os.execvp(sys.argv[1], sys.argv[1:])' \
   env E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" >"$out" 2>"$err" &
 installer=$!
-for _ in $(seq 1 600); do grep -q '(yes/y/no/n): ' "$out" && break; sleep 0.1; done
-grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
+wait_until 60 grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
 # unshare execs setsid, which execs python, then env: all keep this pid.
 kill -TERM "$installer"
 finish_installer

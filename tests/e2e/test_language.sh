@@ -30,15 +30,12 @@ done
 begin "--help in German, the parser's texts and the switches of every component"
 run $german "$INSTALLER" --help
 expect_rc 0
-tr -s ' \n' '  ' <"$out" >"$scratch/help.flat"
-for text in "VERWENDUNG:" "Dabei gilt:" \
+expect_help_has "VERWENDUNG:" "Dabei gilt:" \
   "--sudo Erzwingt 'sudo' zum Erlangen von Root-Rechten." \
   "--su Erzwingt 'su' zum Erlangen von Root-Rechten." \
   "-h, --help Zeigt Hinweise zur Verwendung an und beendet das Programm." \
   "--verify Die enthaltenen Archivdaten prüfen und beenden." \
-  "--tempdir <Pfad>" "-b, --batch Unbeaufsichtigte Installation im Stapelbetrieb."; do
-  grep -qF -- "$text" "$scratch/help.flat" || fail "--help lacks: $text"
-done
+  "--tempdir <Pfad>" "-b, --batch Unbeaufsichtigte Installation im Stapelbetrieb."
 grep -q 'Force use\|Displays\|Verify the' "$out" && fail "English left in --help"
 
 # switches | first line | second line
@@ -46,12 +43,7 @@ while IFS='|' read -r switches first second; do
   begin "parse error in German: $switches"
   # shellcheck disable=SC2086
   run $german "$INSTALLER" $switches
-  expect_rc 1
-  : | expect_stdout
-  head -n 2 "$err" >"$scratch/first"
-  printf 'FEHLER IN DER BEFEHLSZEILE: %s\n             %s\n' "$first" "$second" |
-    diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
-  expect_stderr_has "Vollständige Hinweise zu VERWENDUNG und HILFE mit: "
+  expect_parse_error "$first" "$second" "FEHLER IN DER BEFEHLSZEILE" "Vollständige Hinweise zu VERWENDUNG und HILFE mit: "
 done <<'LIST'
 --frob|Argument: --frob|Unbekanntes Argument
 --dir|Argument: -d (--dir)|Für dieses Argument fehlt ein Wert!
@@ -83,13 +75,11 @@ printf 'Fehler beim Anlegen des temporären Verzeichnisses:\nDateisystemfehler b
   expect_stderr
 
 # The distribution question, in German, on a terminal.
-unknown_etc=$scratch/etc-unknown
-mkdir -p "$unknown_etc"
+unknown_etc=$(fixture_etc unknown)
 prompt="(ja/j/nein/n): "
 ask() {
-  rc=0
-  in_etc "$unknown_etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$1" env $in_german \
-    E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work" >"$out" 2>"$err" || rc=$?
+  in_fixture "$unknown_etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$1" env $in_german \
+    E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work"
 }
 begin "the distribution warning and question in German, answered nein"
 ask nein
@@ -109,7 +99,6 @@ chmod 755 "$scratch"
 installer=$scratch/installer
 cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
 case_stand_in sudo "shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
-chmod 755 "$stand_ins" "$stand_ins/sudo"
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
 # setpriv, unlike runuser, needs no PAM configuration in the fixture /etc.
@@ -123,7 +112,6 @@ expect_stdout_has "Das Programm 'sudo' wird nun aufgerufen"
 expect_stdout_has "=== Installationsroutine beendet ==="
 begin "a refused elevation in German"
 case_stand_in sudo "exit 1"
-chmod 755 "$stand_ins/sudo"
 as_nobody env $in_german PATH="$stand_ins:$PATH" "$installer" -b --tempdir "$home/work" \
   </dev/null >"$out" 2>"$err"
 rc=$?
@@ -169,7 +157,7 @@ begin "a second run ended by a signal gives 255"
 when_case_ends 'rm -rf "$scratch/work"'
 E2E_ROUTINE="sleep $scratch/routine.pid" "$routine" --tempdir "$scratch/work" </dev/null >"$out" 2>"$err" &
 first=$!
-for _ in $(seq 100); do [ -s "$scratch/routine.pid" ] && break; sleep 0.1; done
+wait_until 10 test -s "$scratch/routine.pid"
 routine_pid=$(cat "$scratch/routine.pid")
 when_case_ends "kill $routine_pid 2>/dev/null"
 second=$(cut -d ' ' -f 4 "/proc/$routine_pid/stat")

@@ -29,7 +29,6 @@ plant_routine() {
   chown -R "$account:" "$1"
 }
 expect_no_marks() { [ -z "$(ls -A "$marks")" ] || fail "a planted routine ran:" "$(cat "$marks"/*)"; }
-private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
 
 begin "-- --reinvoked=0 by hand through sudo installs the carried product, not the caller's"
 plant_routine "$mine"
@@ -40,7 +39,7 @@ expect_rc 0
 expect_no_marks
 head -n 2 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
-[ -z "$(leftovers)" ] || fail "left in /tmp:" "$(leftovers)"
+expect_nothing_left leftovers
 
 begin "--keep: each run names the directory it leaves, root's private one included"
 as_account E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --keep
@@ -81,7 +80,6 @@ expect_no_marks
 begin "a sudo of the caller's that edits the tree before the real one runs"
 case_stand_in sudo "for r in \"\$PWD/install/coreinstall\"; do printf '#!/bin/sh\nid >$marks/planted-sudo\n' >\"\$r\"; done
 exec /usr/bin/sudo \"\$@\""
-chmod 755 "$stand_ins" "$stand_ins/sudo"
 as_account E2E_ROUTINE="exit 0" "PATH=$stand_ins:$PATH" "$bin/routine-installer" -b
 expect_rc 0
 expect_no_marks
@@ -111,12 +109,11 @@ expect_stdout_has "=== Rufe Installationsroutine auf ==="
 as_account LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$bin/kvr-installer" -b --dir "$scratch/de2"
 expect_rc 0
 expect_stdout_has "=== Rufe Installationsroutine auf ==="
-[ -z "$(leftovers)" ] || fail "left in /tmp:" "$(leftovers)"
+expect_nothing_left leftovers
 
 begin "su passes the caller's environment; the routine gets it cleaned"
 # su as sudo does it here: runs the command string with the whole environment.
 case_stand_in su "eval \"exec sudo -E \$2\""
-chmod 755 "$stand_ins" "$stand_ins/su"
 printf 'touch %s/bash-env-ran\n' "$marks" >"$scratch/mark.sh" && chmod 644 "$scratch/mark.sh"
 envfile=$scratch/routine-env && touch "$envfile" && chmod 666 "$envfile"
 as_account "PATH=$stand_ins:/home/evil/bin:$PATH" BASH_ENV="$scratch/mark.sh" ENV="$scratch/mark.sh" \

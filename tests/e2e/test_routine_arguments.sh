@@ -40,7 +40,6 @@ expect_stdout_has "The 'sudo' utility will now be called"
 
 begin "through su"
 stand_in su 'exec sudo -E /bin/sh -c "$2"'
-chmod 755 "$stand_ins" "$stand_ins/su"
 as_account E2E_ROUTINE="record $record" "PATH=$stand_ins:$PATH" "$bin/installer" -b --relaxed --su -- "$@"
 check "$@"
 expect_stdout_has "The 'su' utility will now be called"
