@@ -1,3 +1,4 @@
+#!/bin/sh
 # Black-box test of zuv-sysinfo: each command's output and exit code on this
 # machine, and in private mount namespaces with fixture /etc and /boot trees.
 . "$E2E_DIR/lib.sh"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The roll-out example examples/ansible/install-kvr.yml, run by ansible-core
 # against several local hosts at once (connection local, forks > 1): the
 # first run installs everywhere, the second changes nothing, and a failing

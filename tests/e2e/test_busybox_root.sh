@@ -1,3 +1,4 @@
+#!/bin/sh
 # The installer in a root that holds nothing but itself, busybox with its
 # applet links, /proc, /dev/null, a /tmp and a two-line /etc/passwd: no C
 # library, no GNU tools. Every mode works with busybox's tar, sha256sum and

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The catalogue pass of the first process: only the archive's catalogue member
 # goes to tar, archives without one are fed whole, and a tar that stops
 # reading early is no error.

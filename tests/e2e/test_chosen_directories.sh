@@ -1,3 +1,4 @@
+#!/bin/sh
 # Directories named by --tempdir and --unpack: the install routine runs from
 # the --tempdir directory, so it must be the user's own and writable by nobody
 # else; an --unpack directory must only be the user's. Runs as a throw-away

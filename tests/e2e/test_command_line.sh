@@ -1,3 +1,4 @@
+#!/bin/sh
 # The command line: version, help, parse errors and the re-invocation marker.
 . "$E2E_DIR/lib.sh"
 

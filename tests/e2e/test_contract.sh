@@ -1,3 +1,4 @@
+#!/bin/sh
 # The automation contract, a row each: --help ends with the exit codes; the
 # unsupported-system question is refused without a terminal; an empty path
 # value is rejected; a relative --tempdir lies below the start directory; a

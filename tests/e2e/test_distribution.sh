@@ -1,3 +1,4 @@
+#!/bin/sh
 # The environment as the installer sees it: fixture release files mounted
 # over /etc in a private mount namespace (root only).
 . "$E2E_DIR/lib.sh"

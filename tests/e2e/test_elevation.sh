@@ -1,3 +1,4 @@
+#!/bin/sh
 # An unprivileged user installs: the installer re-runs itself through sudo or
 # su, and that run installs from a package directory of its own. First with stand-ins for sudo and su that record
 # how they were called and run the command as the calling user, then through

@@ -1,3 +1,4 @@
+#!/bin/sh
 # An exception that reaches the entry point: report and exit code 2.
 . "$E2E_DIR/lib.sh"
 

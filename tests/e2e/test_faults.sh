@@ -1,3 +1,4 @@
+#!/bin/sh
 # Interruptions and faults: a quit at each step, tools that fail or misbehave,
 # resource limits. Each case runs the installer in its own session, in a
 # private mount namespace whose /tmp is a small tmpfs of its own, and checks

@@ -1,3 +1,4 @@
+#!/bin/sh
 # --info --json: one JSON object and nothing else on standard output, read
 # with Python's json module; the same keys and values in English and German;
 # the facts agree with the prose of --info; the installed copy that

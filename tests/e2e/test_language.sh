@@ -1,3 +1,4 @@
+#!/bin/sh
 # Languages: German from the catalogues the installer carries, English for C
 # and en_US, ZUV_I18N_DIR given or empty, the first run's exit code, and
 # catalogues that would make printf read the wrong arguments.

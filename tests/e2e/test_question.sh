@@ -1,3 +1,4 @@
+#!/bin/sh
 # The unsupported-distribution question on a real terminal (a pseudo-terminal),
 # on a system whose distribution is not recognised.
 . "$E2E_DIR/lib.sh"

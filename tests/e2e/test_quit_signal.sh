@@ -1,3 +1,4 @@
+#!/bin/sh
 # SIGTERM while the install routine runs: the routine is terminated and
 # reported as aborted, the installer removes its data and ends by SIGTERM itself.
 . "$E2E_DIR/lib.sh"

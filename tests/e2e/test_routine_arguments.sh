@@ -1,3 +1,4 @@
+#!/bin/sh
 # Arguments after "--" reach the install routine unchanged, after the
 # pass-through switches: run as root, through the real sudo, and through su
 # (a stand-in that hands the command string to root's shell as su does).

@@ -1,3 +1,4 @@
+#!/bin/sh
 # Places for the unpacked data that the run refuses before anything is
 # written: a /tmp mounted noexec for an installation, a /tmp too small for the
 # unpacked archive. Each case runs in a private mount namespace with its own

@@ -1,3 +1,4 @@
+#!/bin/sh
 # A vendor builds a signed installer of their own product in one command
 # (scripts/make-installer.sh) and checks what it carries: --version, the
 # title, --info, zuv.info, the support hint, the routine's own arguments, and
