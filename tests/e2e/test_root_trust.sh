@@ -46,10 +46,10 @@ as_account E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --keep
 expect_rc 0
 grep "^Temporary installation data will remain in '/tmp/zuv_install\.[A-Za-z0-9]\{6\}'$" "$out" |
   sed "s/.*'\(.*\)'/\1/" >"$scratch/kept"
+when_case_ends 'xargs rm -rf <"$scratch/kept"'
 [ "$(wc -l <"$scratch/kept")" = 2 ] || fail "kept directories named:" "$(cat "$out")"
 [ "$(xargs stat -c %U:%a <"$scratch/kept" | sort | tr '\n' ' ')" = "root:700 $account:700 " ] ||
   fail "kept:" "$(xargs stat -c '%n %U %a' <"$scratch/kept")"
-xargs rm -rf <"$scratch/kept"
 
 begin "the elevated run refuses a place it could not start the routine from"
 # A --tempdir that only root can change is the elevated run's place.
@@ -150,7 +150,7 @@ echo precious >"$scratch/victim"
 while IFS='|' read -r what plant; do
   begin "a $what at install/zuv.info is replaced, not followed"
   case_stand_in tar "/usr/bin/tar \"\$@\" || exit; if [ -d zuvinst/install ]; then $plant; fi"
-  rm -rf "$scratch/unpacked"
+  when_case_ends 'rm -rf "$scratch/unpacked"'
   run ZUV_I18N_DIR= PATH="$stand_ins:$PATH" timeout 20 "$INSTALLER" --noverify --unpack "$scratch/unpacked"
   expect_rc 0
   info=$scratch/unpacked/zuvinst/install/zuv.info
