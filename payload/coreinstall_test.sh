@@ -7,24 +7,33 @@ set -u
 
 source_dir=${1:?usage: coreinstall_test.sh ZUVINST_DIR}
 
+# when_finished COMMAND: runs COMMAND when the script ends, also after a
+# failure or an interruption (HUP, INT, TERM); last-registered first.
+at_exit=""
+when_finished() { at_exit="$1
+$at_exit"; }
+trap 'eval "$at_exit"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 # Run as root, the routine records what it installs in /etc/zuv.info. The
 # test runs again in a private mount namespace whose /etc is the machine's
 # with a scratch layer on top (overlayfs; a copy where that is not
 # available), so that the machine's /etc never changes.
 if [ "$(id -u)" -eq 0 ] && [ -z "${COREINSTALL_PRIVATE_ETC:-}" ]; then
     layer=$(mktemp -d "${TMPDIR:-/tmp}/zuv-coreinstall-etc.XXXXXX") || exit 1
+    when_finished 'rmdir -- "$layer"'
     COREINSTALL_PRIVATE_ETC=1 unshare -m sh -c '
         mount -t tmpfs tmpfs "$0" && mkdir "$0/upper" "$0/work" || exit 99
         mount -t overlay overlay -o "lowerdir=/etc,upperdir=$0/upper,workdir=$0/work" /etc 2>/dev/null ||
             { cp -a /etc "$0/copy" && mount --bind "$0/copy" /etc; } || exit 99
         exec "$@"' "$layer" sh "$0" "$@"
-    status=$?
-    rmdir -- "$layer"
-    exit $status
+    exit $?
 fi
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/zuv-coreinstall-test.XXXXXX") || exit 1
-trap 'rm -rf -- "$tmp"' EXIT
+when_finished 'rm -rf -- "$tmp"'
 failures=0
 
 fail() {
@@ -197,6 +206,7 @@ fi
 
 # --check-compatible says what an installation would meet: no directory can
 # be made below /proc, whatever the permissions say to root.
+new_package proc
 run 1 "" --check-compatible --dir /proc/zuv-check/kvr
 expect_output "cannot create"
 
@@ -308,5 +318,10 @@ fi
 if [ "$failures" -ne 0 ]; then
     echo "coreinstall: $failures failure(s)" >&2
     exit 1
+fi
+if [ "$(id -u)" -ne 0 ]; then
+    # Exit code 77: ctest reports the script as skipped, not as passed.
+    echo "coreinstall: skipped: the ownership and /etc/zuv.info checks need root"
+    exit 77
 fi
 echo "coreinstall: ok"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # Black-box test of zuv-sysinfo: each command's output and exit code on this
 # machine, and in private mount namespaces with fixture /etc and /boot trees.
 . "$E2E_DIR/lib.sh"
@@ -22,22 +23,22 @@ begin "--help names the commands"
 run "$SYSINFO" --help
 expect_rc 0
 : | expect_stderr
-tr -s ' \n' '  ' <"$out" >"$scratch/help.flat"
 # Where the usage line wraps depends on the length of the program's path.
 tr -d ' \n' <"$out" | grep -qF "<report|packages|kernel-config|capabilities><CONFIG_X>" ||
   fail "--help lacks the command and option placeholders"
-for text in \
+expect_help_has \
   "'kernel-config' whether the running kernel was built with an option (exit code 0 when it was, 1 when not)" \
   "The kernel configuration option that 'kernel-config' tests, for example CONFIG_TUN." \
   "-h, --help Displays usage information and exits." \
-  "Linux environment information for ZUV Trusted Lan Sensing Server"; do
-  grep -qF -- "$text" "$scratch/help.flat" || fail "--help lacks: $text"
-done
+  "Linux environment information for ZUV Trusted Lan Sensing Server"
 
 begin "--version"
 run "$SYSINFO" --version
 expect_rc 0
 printf '\n%s  version: ZUV Trusted Lan Sensing Server 4.00\n\n' "$SYSINFO" | expect_stdout
+
+# dpkg_packages: the package list as dpkg-query gives it, in zuv-sysinfo's form.
+dpkg_packages() { dpkg-query -W | sed -e 's/:[^\t]*\t/\t/' -e 's/\t/ /'; }
 
 # --- this machine ---
 
@@ -55,7 +56,7 @@ if command -v dpkg-query >/dev/null; then
   run "$SYSINFO" packages
   expect_rc 0
   : | expect_stderr
-  dpkg-query -W | sed -e 's/:[^\t]*\t/\t/' -e 's/\t/ /' | expect_stdout
+  dpkg_packages | expect_stdout
 fi
 
 begin "kernel-config on this machine"
@@ -105,31 +106,22 @@ if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
 fi
 
 # --- fixture trees in private mount namespaces ---
-[ "$(id -u)" = 0 ] || { echo "the remaining checks need root"; finish; }
+need_root "the remaining checks need root"
 
 case $(readlink /sbin/init) in
   *systemd*) init=systemd ;;
-  *) echo "the remaining checks expect a systemd machine"; finish ;;
+  *) skip "the remaining checks expect a systemd machine" ;;
 esac
 
-fixture() { d=$scratch/etc-$1; mkdir -p "$d"; echo "$d"; }
-
-# in_fixture ETC COMMAND...: runs COMMAND with ETC over /etc; sets rc, out, err.
-in_fixture() {
-  etc=$1; shift
-  rc=0
-  in_etc "$etc" env "$@" >"$out" 2>"$err" </dev/null || rc=$?
-}
-
-ubuntu=$(fixture ubuntu)
+ubuntu=$(fixture_etc ubuntu)
 printf 'DISTRIB_ID=Ubuntu\nDISTRIB_RELEASE=20.04\nDISTRIB_CODENAME=focal\nDISTRIB_DESCRIPTION="Ubuntu 20.04.1 LTS"\n' \
   >"$ubuntu/lsb-release"
-centos=$(fixture centos)
+centos=$(fixture_etc centos)
 printf 'NAME="CentOS Linux"\nID="centos"\n' >"$centos/os-release"
 echo 'CentOS Linux release 7.9.2009 (Core)' >"$centos/centos-release"
-mint=$(fixture mint)
+mint=$(fixture_etc mint)
 printf 'DISTRIB_ID=LinuxMint\nDISTRIB_RELEASE=20\n' >"$mint/lsb-release"
-unknown=$(fixture unknown)
+unknown=$(fixture_etc unknown)
 
 while IFS='|' read -r name etc expected; do
   begin "report: $name"
@@ -166,7 +158,7 @@ if command -v dpkg-query >/dev/null; then
   in_fixture "$ubuntu" "$SYSINFO" packages
   expect_rc 0
   : | expect_stderr
-  dpkg-query -W | sed -e 's/:[^\t]*\t/\t/' -e 's/\t/ /' | expect_stdout
+  dpkg_packages | expect_stdout
 fi
 
 begin "packages: CentOS asks rpm"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # own_tmp.sh OPTIONS COMMAND [ARGS...]: mounts a new tmpfs with the mount
 # OPTIONS on /tmp and runs COMMAND there. Run it in a private mount namespace
 # (unshare -m). Sources and build trees below the old /tmp (a fresh clone,

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The roll-out example examples/ansible/install-kvr.yml, run by ansible-core
 # against several local hosts at once (connection local, forks > 1): the
 # first run installs everywhere, the second changes nothing, and a failing
@@ -101,14 +102,12 @@ grep -q '^fatal: \[good\]' "$out" && fail "the good host failed"
 
 begin "a signed installer is checked on each host; a changed byte fails the host"
 if command -v gpg >/dev/null && command -v gpgv >/dev/null; then
-  export GNUPGHOME="$scratch/gnupg"
-  mkdir -m 700 "$GNUPGHOME" "$scratch/signed"
-  gpg --batch --quiet --passphrase '' --quick-gen-key 'Fleet Test <fleet@test.example>' ed25519 sign never 2>/dev/null
+  throwaway_key 'Fleet Test <fleet@test.example>'
+  mkdir -m 700 "$scratch/signed"
   signed=$scratch/signed/kvr-installer
   cp "$E2E_ROUTINE_INSTALLER" "$signed"
   gpg --batch --quiet --detach-sign -o "$signed.sig" "$signed"
   gpg --batch --quiet --export >"$scratch/signed/vendor.gpg"
-  gpgconf --kill gpg-agent 2>/dev/null
   {
     echo "[kvr_servers]"
     host signed E2E_ROUTINE="exit 0"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The attached configuration: ELF section "zuv" found by --info, the last of
 # that name wins, other names are not attachments.
 . "$E2E_DIR/lib.sh"

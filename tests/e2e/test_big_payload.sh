@@ -11,7 +11,7 @@ installer=$here/e2e-big-installer
 unpacked=$here/big-unpacked
 big=2200000000
 cleanup_big() { rm -rf "$payload" "$unpacked"; }
-trap 'cleanup_big; rm -rf "$scratch"' EXIT
+when_finished cleanup_big
 
 free_kb=$(df -Pk "$here" | awk 'NR == 2 { print $4 }')
 [ "$free_kb" -gt $((big / 1024 + 1048576)) ] || skip "less than 3.2 GB free in $here"
@@ -46,6 +46,5 @@ expect_rc 0
 expect_stdout_has "Unpacking installation data... succeeded"
 diff -r -x zuv.info "$payload" "$unpacked" >"$scratch/diff" 2>&1 || fail "unpacked data differs:" "$(head -c 2000 "$scratch/diff")"
 [ "$(stat -c %s "$unpacked/zuvinst/data/zeros")" = "$big" ] || fail "size of the big file"
-cleanup_big
 
 finish

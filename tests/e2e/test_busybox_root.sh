@@ -1,3 +1,4 @@
+#!/bin/sh
 # The installer in a root that holds nothing but itself, busybox with its
 # applet links, /proc, /dev/null, a /tmp and a two-line /etc/passwd: no C
 # library, no GNU tools. Every mode works with busybox's tar, sha256sum and
@@ -6,14 +7,11 @@
 . "$E2E_DIR/lib.sh"
 need_root "needs root for chroot and mount namespaces"
 busybox=$(command -v busybox) || { echo "FAIL: busybox (Debian package busybox-static) is missing"; exit 1; }
-case $(LC_ALL=C file -b "$busybox") in
-  *statically\ linked*) ;;
-  *) echo "FAIL: $busybox is not statically linked (install busybox-static)"; exit 1 ;;
-esac
+is_static "$busybox" ||
+  { echo "FAIL: $busybox is not statically linked (install busybox-static):"; cat "$scratch/static"; exit 1; }
 
-begin "the installer has no program interpreter"
-readelf -lW "$INSTALLER" >"$scratch/segments"
-! grep -q INTERP "$scratch/segments" || fail "readelf -l shows a program interpreter"
+begin "the installer is static: no program interpreter, no shared libraries"
+is_static "$INSTALLER" || fail "not a static executable:" "$(cat "$scratch/static")"
 
 root=$scratch/root
 mkdir -p "$root/bin" "$root/proc" "$root/dev" "$root/tmp" "$root/etc" "$root/out"
@@ -37,16 +35,13 @@ in_root() {
     ls -A "$root/tmp" >"$root/out/left"
     exit $rc' "$root" "$@"
 }
-expect_nothing_left() {
-  [ ! -s "$root/out/left" ] || fail "left in /tmp:" "$(cat "$root/out/left")"
-}
 
 begin "--version"
 in_root --version
 expect_rc 0
 expect_stdout_has "4.00"
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--info"
 in_root --info
@@ -54,14 +49,14 @@ expect_rc 0
 expect_stdout_has "This is an installation package for:"
 expect_stdout_has "Size of unpacked data: "
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--verify with busybox sha256sum"
 in_root --verify
 expect_rc 0
 expect_stdout_has "Verifying contained installation data... succeeded"
 : | expect_stderr
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--unpack with busybox tar"
 in_root --unpack /out/unpacked
@@ -69,14 +64,14 @@ expect_rc 0
 : | expect_stderr
 [ -x "$root/out/unpacked/zuvinst/install/coreinstall" ] || fail "nothing unpacked"
 [ -f "$root/out/unpacked/zuvinst/install/zuv.info" ] || fail "zuv.info missing"
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "--batch install, cleaned up with busybox rm"
 in_root --batch --dir /out/installed
 expect_rc 0
 expect_stdout_has "Cleaning up temporary files... succeeded"
 [ -f "$root/out/installed/bin/kvr-status" ] || fail "the sample was not installed"
-expect_nothing_left
+expect_nothing_left cat "$root/out/left"
 
 begin "busybox sh and awk record the installation, which --info --json then shows"
 grep -qxF '  root = "/out/installed";' "$root/etc/zuv.info" || fail "/etc/zuv.info:" "$(cat "$root/etc/zuv.info" 2>&1)"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The catalogue pass of the first process: only the archive's catalogue member
 # goes to tar, archives without one are fed whole, and a tar that stops
 # reading early is no error.
@@ -60,20 +61,17 @@ expect_rc 0
 
 begin "SIGTERM after the closed pipe ends the first process by SIGTERM"
 pidfile=$scratch/sha256sum.pid
-stand_in sha256sum "echo \$\$ >'$pidfile'; exec sleep 300"
+case_stand_in sha256sum "echo \$\$ >'$pidfile'; exec sleep 300"
 PATH="$stand_ins:$PATH" "$E2E_PLAIN_INSTALLER" --verify >"$out" 2>"$err" </dev/null &
 first=$!
-for _ in $(seq 1 200); do [ -s "$pidfile" ] && break; sleep 0.05; done
-[ -s "$pidfile" ] || fail "the second run did not reach sha256sum"
+wait_until 10 test -s "$pidfile" || fail "the second run did not reach sha256sum"
 kill -TERM "$first"
 wait "$first"
 rc=$?
 expect_rc 143  # 128 + SIGTERM; a SIGPIPE left pending would give 141
-sleeper=$(cat "$pidfile" 2>/dev/null)
-[ -n "$sleeper" ] && kill -0 "$sleeper" 2>/dev/null && { fail "sha256sum $sleeper still runs"; kill -KILL "$sleeper"; }
+expect_gone "$(cat "$pidfile" 2>/dev/null)" sha256sum
 
 begin "an archive without catalogues: no catalogue pass, not a word about it"
-rm -rf "$stand_ins"
 stand_in tar "echo \"\$*\" >>'$scratch/tar-runs'; exec $real_tar \"\$@\""
 rm -f "$scratch/tar-runs"
 run PATH="$stand_ins:$PATH" "$E2E_LARGE_INSTALLER" --verify
@@ -81,6 +79,5 @@ expect_rc 0
 { title; echo "$verified"; } | expect_stdout
 : | expect_stderr
 [ ! -e "$scratch/tar-runs" ] || fail "tar ran:" "$(cat "$scratch/tar-runs")"
-rm -rf "$stand_ins"
 
 finish

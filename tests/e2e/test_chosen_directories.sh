@@ -1,3 +1,4 @@
+#!/bin/sh
 # Directories named by --tempdir and --unpack: the install routine runs from
 # the --tempdir directory, so it must be the user's own and writable by nobody
 # else; an --unpack directory must only be the user's. Runs as a throw-away
@@ -70,13 +71,13 @@ begin "--tempdir: a mount point stays mounted and empty after the install"
 mount_point=$scratch/mounted
 mkdir -m 700 "$mount_point"
 if mount -t tmpfs -o mode=0700 zuv-e2e "$mount_point" 2>/dev/null; then
+  when_case_ends 'umount "$mount_point"'
   run E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$mount_point"
   expect_rc 0
   expect_stdout_has "Cleaning up temporary files... succeeded"
   : | expect_stderr
   mountpoint -q "$mount_point" || fail "no longer mounted"
   [ -z "$(ls -A "$mount_point")" ] || fail "left in the mount point:" "$(ls -A "$mount_point")"
-  umount "$mount_point"
 else
   echo "# no tmpfs mount here; the mount point case is left out"
 fi
@@ -107,12 +108,12 @@ expect_rc 2
 expect_stderr_has "already contains data"
 rm -rf "${account_home:?}/$name"
 : >"/tmp/$name"
+when_case_ends 'rm -f "/tmp/$name"'
 as_account ZUV_FORCE_NON_ROOT=1 E2E_ROUTINE="exit 0" "$installer" -b --tempdir "$name"
 expect_rc 0
 expect_stdout_has "Cleaning up temporary files... succeeded"
 [ -e "$account_home/$name" ] && fail "$account_home/$name left behind"
 [ -e "/tmp/$name" ] || fail "a file in /tmp of the same name was removed"
-rm -f "/tmp/$name"
 
 begin "--unpack: another user's directory is refused, a shared group's is not"
 dir=$(empty_dir unpack-foreign nobody: 0777)
@@ -128,5 +129,5 @@ as_account "$installer" --unpack new/sub
 expect_rc 0
 [ "$(stat -c %a "$account_home/new/sub")" = 700 ] || fail "made with $(stat -c %a "$account_home/new/sub")"
 
-[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+expect_nothing_left account_leftovers
 finish

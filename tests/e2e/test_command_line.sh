@@ -1,3 +1,4 @@
+#!/bin/sh
 # The command line: version, help, parse errors and the re-invocation marker.
 . "$E2E_DIR/lib.sh"
 
@@ -10,11 +11,8 @@ printf '\n%s  version: ZUV Trusted Lan Sensing Server 4.00\n\n' "$INSTALLER" | e
 begin "--help lists every switch with its description"
 run "$INSTALLER" --help
 expect_rc 0
-flat=$scratch/help.flat
-tr -s ' \n' '  ' <"$out" >"$flat"
 while IFS='|' read -r switch description; do
-  grep -qF -- "$switch" "$flat" || fail "--help lacks $switch"
-  grep -qF -- "$description" "$flat" || fail "--help lacks the description of $switch"
+  expect_help_has "$switch" "$description"
 done <<'LIST'
 -b, --batch|Unattended batch installation mode. No questions will be asked, default settings will be applied.
 --keep-running|Keep the daemons running, don't stop.
@@ -39,11 +37,10 @@ done <<'LIST'
 --, --ignore_rest|Ignores the rest of the labeled arguments following this flag.
 -- <argument> ...|Arguments after '--' are passed on to the install routine unchanged, after the installer's own switches.
 LIST
+expect_help_has "Installer program for ZUV Trusted Lan Sensing Server vZUV Trusted Lan Sensing Server 4.00"
 for absent in --user --group --desktop-user; do
-  grep -qF -- "$absent" "$flat" && fail "--help offers $absent, which kvr has no use for"
+  grep -qF -- "$absent" "$scratch/help.flat" && fail "--help offers $absent, which kvr has no use for"
 done
-grep -qF "Installer program for ZUV Trusted Lan Sensing Server vZUV Trusted Lan Sensing Server 4.00" "$flat" ||
-  fail "--help lacks the program description"
 
 # Parse errors: the parser's message, the brief usage, exit code 1, nothing on stdout.
 while IFS='|' read -r args argument message; do

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The automation contract, a row each: --help ends with the exit codes; the
 # unsupported-system question is refused without a terminal; an empty path
 # value is rejected; a relative --tempdir lies below the start directory; a
@@ -8,10 +9,10 @@
 need_root "private mount namespaces"
 cd /tmp
 SYSINFO=${SYSINFO:-$E2E_BUILD_DIR/zuv-sysinfo}
-unknown=$scratch/etc-unknown
+unknown=$(fixture_etc unknown)
 start=$scratch/start
 expected=$scratch/expected
-mkdir -p "$unknown" "$start" "$expected"
+mkdir -p "$start" "$expected"
 
 # --- the commands of the rows ---
 
@@ -27,7 +28,7 @@ quit_by() {
   setsid env E2E_ROUTINE="sleep $pidfile" "$E2E_ROUTINE_INSTALLER" -b --tempdir "$scratch/work" &
   installer=$!
   # A busy machine (a parallel build) may take long to get there.
-  for _ in $(seq 1 1200); do [ -s "$pidfile" ] && break; sleep 0.05; done
+  wait_until 60 test -s "$pidfile"
   kill -"$1" "-$installer"
   wait "$installer"
 }

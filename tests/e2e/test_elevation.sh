@@ -1,3 +1,4 @@
+#!/bin/sh
 # An unprivileged user installs: the installer re-runs itself through sudo or
 # su, and that run installs from a package directory of its own. First with stand-ins for sudo and su that record
 # how they were called and run the command as the calling user, then through
@@ -15,14 +16,11 @@ cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
 log=$scratch/tool.log
 stand_in sudo "echo \"sudo \$*\" >>'$log'; shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
 stand_in su "echo \"su \$*\" >>'$log'; exec sh -c \"\$2\""
-chmod 755 "$stand_ins" && chmod 755 "$stand_ins"/* && touch "$log" && chmod 666 "$log"
+touch "$log" && chmod 666 "$log"
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
 record=$scratch/record
 touch "$record" && chmod 666 "$record"
-
-# private_package: the elevated run's package directory as PACKAGE.
-private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
 
 # as_nobody VAR=value... -- SWITCHES...: runs the installer as user nobody
 # with the stand-ins first in PATH, the variables set and the switches added.
@@ -105,7 +103,7 @@ expect_stdout_has "Cleaning up temporary files... succeeded"
 head -n 4 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n--dir\n%s/rel/x\n' "$account_home" | diff -u - "$scratch/seen" ||
   fail "routine ran as:" "$(cat "$record")"
-[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+expect_nothing_left account_leftovers
 
 # routine behaviour | exit code | standard error of the first run
 while IFS='|' read -r routine code message; do
@@ -113,7 +111,7 @@ while IFS='|' read -r routine code message; do
   as_account E2E_ROUTINE="$routine" "$installer" -b
   expect_rc "$code"
   printf "$message" | expect_stderr
-  [ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+  expect_nothing_left account_leftovers
 done <<'EOF'
 exit 0|0|
 exit 1|2|\nError running the installer (code=2)\n
@@ -129,7 +127,7 @@ expect_rc 0
 expect_stdout_has "=== Exited installation routine ==="
 expect_stdout_has "Cleaning up temporary files... succeeded"
 : | expect_stderr
-[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+expect_nothing_left account_leftovers
 
 begin "real sudo: a rule that does not let the environment be kept"
 allow_sudo NOSETENV:
@@ -137,6 +135,6 @@ as_account E2E_ROUTINE="exit 0" "$installer" -b
 expect_rc 2
 expect_stderr_has "Failed gaining root privileges."
 expect_stdout_lacks "=== Calling installation routine ==="
-[ -z "$(account_leftovers)" ] || fail "left in /tmp:" "$(account_leftovers)"
+expect_nothing_left account_leftovers
 
 finish

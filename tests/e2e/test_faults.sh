@@ -1,3 +1,4 @@
+#!/bin/sh
 # Interruptions and faults: a quit at each step, tools that fail or misbehave,
 # resource limits. Each case runs the installer in its own session, in a
 # private mount namespace whose /tmp is a small tmpfs of its own, and checks
@@ -5,12 +6,9 @@
 # is left, that no /tmp/zuv_install.* or /tmp/zuvi18n.* is left and, for
 # aborts, that the install routine never ran. Signals are sent at points that
 # stand-in tools announce through a fifo, never after a guessed delay.
-if [ -z "${E2E_FAULTS_INSIDE:-}" ]; then
-  [ "$(id -u)" = 0 ] || { echo "needs root for a private /tmp"; exit 0; }
-  exec unshare -m --propagation private env E2E_FAULTS_INSIDE=1 \
-    sh "$E2E_DIR/own_tmp.sh" size=64m sh "$0"
-fi
+own_tmp_options=size=64m
 . "$E2E_DIR/lib.sh"
+need_root "needs root for a private /tmp"
 cd /tmp
 
 real_tar=$(command -v tar)
@@ -67,10 +65,8 @@ expect_clean() {
   kill -KILL $left 2>/dev/null
 }
 
-expect_no_leftovers() {
-  leftovers=$(ls -d /tmp/zuv_install.* /tmp/zuvi18n.* 2>/dev/null)
-  [ -z "$leftovers" ] || { fail "left in /tmp: $leftovers"; rm -rf $leftovers; }
-}
+# expect_no_leftovers: nothing in /tmp, and nothing for the next case either.
+expect_no_leftovers() { expect_nothing_left leftovers || rm -rf $left; }
 
 expect_aborted_once() {
   count=$(grep -c '^installation was aborted$' "$err")
@@ -78,10 +74,11 @@ expect_aborted_once() {
   [ -e "$ran" ] && { fail "the install routine ran"; rm -f "$ran"; }
 }
 
-# A stand-in for NAME that announces itself in the fifo and then waits, when
-# its arguments match PATTERN (a case pattern of "$*"); otherwise the real tool.
+# A stand-in for NAME, for this case, that announces itself in the fifo and
+# then waits, when its arguments match PATTERN (a case pattern of "$*");
+# otherwise the real tool.
 announcing_stand_in() {
-  stand_in "$1" "case \"\$*\" in $2) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
+  case_stand_in "$1" "case \"\$*\" in $2) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
 exec \"\$real_$1\" \"\$@\""
 }
 
@@ -100,7 +97,6 @@ expect_aborted_once
 expect_stdout_lacks "Verifying"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "Ctrl-C while the archive is verified"
 announcing_stand_in sha256sum '-b'
@@ -113,7 +109,6 @@ expect_aborted_once
 expect_stdout_has "Verifying contained installation data... failed"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "SIGHUP while the archive is unpacked"
 announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
@@ -126,7 +121,6 @@ expect_aborted_once
 expect_stdout_has "Unpacking installation data... failed"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 # Ctrl-\ is a quit request like Ctrl-C, not a crash: no core file, even where
 # core files are allowed (the core pattern here names a file in the working
@@ -141,7 +135,7 @@ expect_no_core() {
 ulimit -S -c unlimited
 
 begin "Ctrl-\\ while the archive is verified"
-stand_in sha256sum "trap '' QUIT
+case_stand_in sha256sum "trap '' QUIT
 case \"\$*\" in -b) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
 exec \"\$real_sha256sum\" \"\$@\""
 start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
@@ -154,7 +148,6 @@ expect_stdout_has "Verifying contained installation data... failed"
 expect_no_core
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "SIGQUIT while the install routine runs"
 start_installer E2E_ROUTINE="tree $fifo" "$E2E_ROUTINE_INSTALLER" -b
@@ -180,8 +173,7 @@ PATH="$stand_ins:$PATH" unshare -m sh -c 'mount --bind "$0" /etc && exec setsid 
   python3 -c 'import os, sys; m, s = os.openpty(); os.set_inheritable(m, True); os.dup2(s, 0); os.execvp(sys.argv[1], sys.argv[1:])' \
   env E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" >"$out" 2>"$err" &
 installer=$!
-for _ in $(seq 1 600); do grep -q '(yes/y/no/n): ' "$out" && break; sleep 0.1; done
-grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
+wait_until 60 grep -q '(yes/y/no/n): ' "$out" || fail "the question was not asked"
 # unshare execs setsid, which execs python, then env: all keep this pid.
 kill -TERM "$installer"
 finish_installer
@@ -219,10 +211,9 @@ printf 'The product was installed, but the clean-up was interrupted.\nThe tempor
   expect_stderr
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 begin "failed unpack removes the directory it made, unless --keep"
-stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
+case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
 exec "$real_tar" "$@"'
 for keep in "" --keep; do
   start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b $keep
@@ -238,7 +229,8 @@ for keep in "" --keep; do
 done
 
 begin "a tar that succeeds without extracting anything fails the unpack"
-stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
+when_case_ends 'rm -rf "$scratch/empty-unpack"'
+case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
 exec "$real_tar" "$@"'
 start_installer "$INSTALLER" --unpack "$scratch/empty-unpack"
 finish_installer
@@ -247,9 +239,9 @@ expect_stdout_has "Unpacking installation data... failed"
 expect_stderr_has "Error unpacking the contained tarball. '$stand_ins/tar' extracted nothing into $scratch/empty-unpack."
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins" "$scratch/empty-unpack"
 
 begin "two installers unpacking into one new directory: the second is refused"
+when_case_ends 'rm -rf "$scratch/shared"'
 announcing_stand_in tar 'xz|xz\ --warning=no-timestamp'
 start_installer "$INSTALLER" --unpack "$scratch/shared"
 first=$installer
@@ -267,7 +259,6 @@ finish_installer
 expect_rc 2
 expect_clean
 expect_no_leftovers
-rm -rf "$scratch/shared"
 
 begin "the second run is this installer, whatever argument 0 says"
 start_installer bash -c 'exec -a /bin/true "$0" --verify' "$INSTALLER"
@@ -285,7 +276,7 @@ begin "too few descriptors: the real cause, nothing left behind"
 # A sanitizer build (linked dynamically) needs descriptors of its own: its
 # runtime probes memory through a pipe, so these limits are for the real,
 # static installer.
-if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if ! is_static "$INSTALLER"; then
   echo "skipped: descriptor limits of a dynamically linked installer"
 else
   cause_seen=""
@@ -320,7 +311,7 @@ begin "too few processes: the tool's start fails with its real cause"
 # threads start but no tool does.
 # A sanitizer build (linked dynamically) reserves far more address space and
 # may start tasks of its own: these limits are for the real, static installer.
-if readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if ! is_static "$INSTALLER"; then
   echo "skipped: resource limits of a dynamically linked installer"
 elif throwaway_account; then
   for limit in 2 3; do
@@ -337,7 +328,7 @@ begin "too little address space: the tool's start fails with its real cause"
 # Thread stacks take their size from the stack limit, fixed here; the image is
 # mapped whole. Some 9 MB beyond the image let the threads start, and a tool
 # starts from about 20 MB beyond it on: the limit lies between.
-if ! readelf -l "$INSTALLER" | grep -q "program interpreter"; then
+if is_static "$INSTALLER"; then
   limit=$(( $(stat -c %s "$INSTALLER") / 1024 + 14000 ))
   start_installer bash -c 'ulimit -s 8192 && ulimit -v "$1" && exec "$0" --verify' "$INSTALLER" "$limit"
   finish_installer
@@ -349,7 +340,8 @@ begin "disk full while the package information is written"
 # after tar is done, as another writer would fill it.
 mkdir "$scratch/small"
 mount -t tmpfs -o size=4m tmpfs "$scratch/small"
-stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+when_case_ends 'umount "$scratch/small"'
+case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
   \"\$real_tar\" \"\$@\"; status=\$?; cat /dev/zero >$scratch/small/filler 2>/dev/null; exit \$status ;;
 esac
 exec \"\$real_tar\" \"\$@\""
@@ -362,18 +354,15 @@ expect_stderr_has "\"$scratch/small/dir/zuvinst/install/zuv.info\": No space lef
 [ -e "$scratch/small/dir/zuvinst/install/zuv.info" ] && fail "the half-written zuv.info is left"
 expect_clean
 expect_no_leftovers
-umount "$scratch/small"
-rm -rf "$stand_ins"
 
 begin "a sha256sum that writes far too much neither hangs nor confuses"
-stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
+case_stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
 start_installer "$INSTALLER" --verify
 finish_installer
 expect_rc 0
 expect_stdout_has "Verifying contained installation data... succeeded"
 expect_clean
 expect_no_leftovers
-rm -rf "$stand_ins"
 
 # Unpacked data whose package directory or install/ is a link (tar follows
 # what the archive says) is refused, and nothing is written through the link.
@@ -381,8 +370,8 @@ for row in "zuvinst|mv zuvinst $scratch/outside && ln -s $scratch/outside zuvins
            "zuvinst/install|mv zuvinst/install $scratch/outside && ln -s $scratch/outside zuvinst/install"; do
   refused=${row%%|*}
   begin "unpacked '$refused' that is a link to a directory elsewhere"
-  rm -rf "$scratch/outside" "$scratch/unpacked"
-  stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
+  when_case_ends 'rm -rf "$scratch/outside" "$scratch/unpacked"'
+  case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
   \"\$real_tar\" \"\$@\" || exit; ${row#*|}; exit ;;
 esac
 exec \"\$real_tar\" \"\$@\""
@@ -394,7 +383,6 @@ exec \"\$real_tar\" \"\$@\""
   [ -z "$(find "$scratch/outside" -name zuv.info)" ] || fail "zuv.info written through the link"
   expect_clean
   expect_no_leftovers
-  rm -rf "$stand_ins" "$scratch/outside" "$scratch/unpacked"
 done
 
 finish

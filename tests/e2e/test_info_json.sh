@@ -1,3 +1,4 @@
+#!/bin/sh
 # --info --json: one JSON object and nothing else on standard output, read
 # with Python's json module; the same keys and values in English and German;
 # the facts agree with the prose of --info; the installed copy that
@@ -12,20 +13,9 @@ german="LC_ALL=de_DE.UTF-8"
 
 # fixture NAME: a fresh directory for a fixture /etc: Debian 12 unless NAME is "unknown".
 fixture() {
-  d=$scratch/etc-$1
-  mkdir -p "$d"
-  if [ "$1" != unknown ]; then
-    printf 'PRETTY_NAME="Debian GNU/Linux 12 (bookworm)"\nNAME="Debian GNU/Linux"\nVERSION_ID="12"\nID=debian\n' >"$d/os-release"
-    echo 12.5 >"$d/debian_version"
-  fi
+  d=$(fixture_etc "$1")
+  [ "$1" = unknown ] || debian_12 "$d"
   echo "$d"
-}
-
-# in_fixture ETC [VAR=value...] PROGRAM ARGS...: runs with ETC over /etc; sets rc, out, err.
-in_fixture() {
-  etc=$1; shift
-  rc=0
-  in_etc "$etc" env "$@" >"$out" 2>"$err" </dev/null || rc=$?
 }
 
 # leaves FILE: the leaves of the JSON object on standard output (info_json.py) into FILE.

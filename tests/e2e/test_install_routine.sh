@@ -1,3 +1,4 @@
+#!/bin/sh
 # The install routine as root: closing texts, support hint, exit codes,
 # arguments passed on, --keep and clean-up.
 . "$E2E_DIR/lib.sh"

@@ -1,3 +1,4 @@
+#!/bin/sh
 # Languages: German from the catalogues the installer carries, English for C
 # and en_US, ZUV_I18N_DIR given or empty, the first run's exit code, and
 # catalogues that would make printf read the wrong arguments.
@@ -30,15 +31,12 @@ done
 begin "--help in German, the parser's texts and the switches of every component"
 run $german "$INSTALLER" --help
 expect_rc 0
-tr -s ' \n' '  ' <"$out" >"$scratch/help.flat"
-for text in "VERWENDUNG:" "Dabei gilt:" \
+expect_help_has "VERWENDUNG:" "Dabei gilt:" \
   "--sudo Erzwingt 'sudo' zum Erlangen von Root-Rechten." \
   "--su Erzwingt 'su' zum Erlangen von Root-Rechten." \
   "-h, --help Zeigt Hinweise zur Verwendung an und beendet das Programm." \
   "--verify Die enthaltenen Archivdaten prüfen und beenden." \
-  "--tempdir <Pfad>" "-b, --batch Unbeaufsichtigte Installation im Stapelbetrieb."; do
-  grep -qF -- "$text" "$scratch/help.flat" || fail "--help lacks: $text"
-done
+  "--tempdir <Pfad>" "-b, --batch Unbeaufsichtigte Installation im Stapelbetrieb."
 grep -q 'Force use\|Displays\|Verify the' "$out" && fail "English left in --help"
 
 # switches | first line | second line
@@ -46,12 +44,7 @@ while IFS='|' read -r switches first second; do
   begin "parse error in German: $switches"
   # shellcheck disable=SC2086
   run $german "$INSTALLER" $switches
-  expect_rc 1
-  : | expect_stdout
-  head -n 2 "$err" >"$scratch/first"
-  printf 'FEHLER IN DER BEFEHLSZEILE: %s\n             %s\n' "$first" "$second" |
-    diff -u - "$scratch/first" >/dev/null || fail "parse error text:" "$(cat "$scratch/first")"
-  expect_stderr_has "Vollständige Hinweise zu VERWENDUNG und HILFE mit: "
+  expect_parse_error "$first" "$second" "FEHLER IN DER BEFEHLSZEILE" "Vollständige Hinweise zu VERWENDUNG und HILFE mit: "
 done <<'LIST'
 --frob|Argument: --frob|Unbekanntes Argument
 --dir|Argument: -d (--dir)|Für dieses Argument fehlt ein Wert!
@@ -69,12 +62,11 @@ for text in "Dies ist ein Installationspaket für:" "Produktcodename: kvr" \
 done
 
 begin "a failed verification in German; the first run passes the code 2 on"
-stand_in sha256sum "cat >/dev/null; printf '%064d  -\n' 0"
+case_stand_in sha256sum "cat >/dev/null; printf '%064d  -\n' 0"
 run $german PATH="$stand_ins:$PATH" "$INSTALLER" --verify
 expect_rc 2
 { title; printf '%s' "$verifying_de"; } | expect_stdout
 echo "Der berechnete Hashwert stimmt nicht mit dem hinterlegten Hashwert überein" | expect_stderr
-rm "$stand_ins/sha256sum"
 
 begin "a platform error report in German"
 run $in_german "$INSTALLER" --noverify --unpack /etc/passwd/x
@@ -84,13 +76,11 @@ printf 'Fehler beim Anlegen des temporären Verzeichnisses:\nDateisystemfehler b
   expect_stderr
 
 # The distribution question, in German, on a terminal.
-unknown_etc=$scratch/etc-unknown
-mkdir -p "$unknown_etc"
+unknown_etc=$(fixture_etc unknown)
 prompt="(ja/j/nein/n): "
 ask() {
-  rc=0
-  in_etc "$unknown_etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$1" env $in_german \
-    E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work" >"$out" 2>"$err" || rc=$?
+  in_fixture "$unknown_etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$1" env $in_german \
+    E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work"
 }
 begin "the distribution warning and question in German, answered nein"
 ask nein
@@ -109,8 +99,7 @@ begin "the elevation messages in German"
 chmod 755 "$scratch"
 installer=$scratch/installer
 cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
-stand_in sudo "shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
-chmod 755 "$stand_ins" "$stand_ins/sudo"
+case_stand_in sudo "shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
 # setpriv, unlike runuser, needs no PAM configuration in the fixture /etc.
@@ -123,14 +112,12 @@ expect_stdout_has "Um mit der Installation fortzufahren, sind Root-Rechte erford
 expect_stdout_has "Das Programm 'sudo' wird nun aufgerufen"
 expect_stdout_has "=== Installationsroutine beendet ==="
 begin "a refused elevation in German"
-stand_in sudo "exit 1"
-chmod 755 "$stand_ins/sudo"
+case_stand_in sudo "exit 1"
 as_nobody env $in_german PATH="$stand_ins:$PATH" "$installer" -b --tempdir "$home/work" \
   </dev/null >"$out" 2>"$err"
 rc=$?
 expect_rc 2
 echo "Root-Rechte konnten nicht erlangt werden." | expect_stderr
-rm -f "$stand_ins/sudo"
 
 begin "ZUV_I18N_DIR names the catalogues: no extraction, no second run"
 # Without tar the extraction would fail with a warning; the checksum tool
@@ -150,6 +137,7 @@ begin "an empty ZUV_I18N_DIR: English, and no catalogue from the working directo
 # directory, /tmp during a run, if a domain were bound to the empty directory.
 # This script has a /tmp of its own.
 mkdir -p /tmp/de/LC_MESSAGES
+when_case_ends 'rm -r /tmp/de'
 for domain in installer tuxinfo zuvpal zuvaux tclap; do
   printf 'msgid "Verifying contained installation data... "\nmsgstr "PLANTED "\n\nmsgid "succeeded"\nmsgstr "PLANTED"\n' |
     msgfmt -o "/tmp/de/LC_MESSAGES/$domain.mo" -
@@ -158,7 +146,6 @@ run $german ZUV_I18N_DIR= PATH="$(path_without tar)" "$INSTALLER" --verify
 expect_rc 0
 { title; echo "Verifying contained installation data... succeeded"; } | expect_stdout
 : | expect_stderr
-rm -r /tmp/de
 
 begin "the first run ends with the second run's code"
 routine=$scratch/routine
@@ -168,20 +155,20 @@ expect_rc 3
 expect_stdout_has "=== The installation was aborted ==="
 
 begin "a second run ended by a signal gives 255"
+when_case_ends 'rm -rf "$scratch/work"'
 E2E_ROUTINE="sleep $scratch/routine.pid" "$routine" --tempdir "$scratch/work" </dev/null >"$out" 2>"$err" &
 first=$!
-for _ in $(seq 100); do [ -s "$scratch/routine.pid" ] && break; sleep 0.1; done
+wait_until 10 test -s "$scratch/routine.pid"
 routine_pid=$(cat "$scratch/routine.pid")
+when_case_ends "kill $routine_pid 2>/dev/null"
 second=$(cut -d ' ' -f 4 "/proc/$routine_pid/stat")
 i18n=$(tr '\0' '\n' <"/proc/$routine_pid/environ" | sed -n 's/^ZUV_I18N_DIR=//p')
 [ -d "$i18n" ] || fail "no catalogue directory while the second run works: '$i18n'"
 kill -KILL "$second"
 wait $first
 rc=$?
-kill "$routine_pid" 2>/dev/null
 expect_rc 255
 [ -e "$i18n" ] && fail "catalogue directory left behind"
-rm -rf "$scratch/work"
 
 # Catalogues compiled without msgfmt --check, as a changed archive could carry them.
 broken=$scratch/broken
@@ -213,11 +200,11 @@ echo "Hash value obtained from '$stand_ins/sha256sum' has got an unexpected leng
   expect_stderr
 
 begin "a translation with %s and %d swapped gives way to the English text"
+when_case_ends 'rm -rf "$scratch/unpacked"'
 stand_in tar "cat >/dev/null; exit 2"
 run $german ZUV_I18N_DIR="$broken" PATH="$stand_ins:$PATH" "$INSTALLER" --noverify --unpack "$scratch/unpacked"
 expect_rc 2
 { title; echo "Entpacke Installationsdaten... failed"; } | expect_stdout
 echo "Error unpacking the contained tarball. '$stand_ins/tar' exited with '2'." | expect_stderr
-rm -rf "$scratch/unpacked"
 
 finish

@@ -1,3 +1,4 @@
+#!/bin/sh
 # The installer on a kernel without the system calls of Linux 3.11 and later:
 # e2e-old-kernel makes all of them fail with ENOSYS (close_range, clone3,
 # getrandom, statx, rseq, pidfd_*, ...), so the fallbacks of our code and of

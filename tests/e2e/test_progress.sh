@@ -1,3 +1,4 @@
+#!/bin/sh
 # Progress of the long steps: shown and taken back on a terminal, absent in a pipe.
 . "$E2E_DIR/lib.sh"
 with_fixture_etc

@@ -1,20 +1,19 @@
+#!/bin/sh
 # The unsupported-distribution question on a real terminal (a pseudo-terminal),
 # on a system whose distribution is not recognised.
 . "$E2E_DIR/lib.sh"
 
 need_root "a private mount namespace"
 cd /tmp
-etc=$scratch/etc-unknown
-mkdir -p "$etc"
+etc=$(fixture_etc unknown)
 prompt='(yes/y/no/n): '
 warning="Warning: Unable to determine or recognize the running Linux distribution"
 
 # ask ANSWERS [SWITCHES...]: runs the routine installer on a terminal and answers.
 ask() {
   answers=$1; shift
-  rc=0
-  in_etc "$etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$answers" \
-    env E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work" "$@" >"$out" 2>"$err" || rc=$?
+  in_fixture "$etc" python3 "$E2E_DIR/pty_answer.py" "$prompt" "$answers" \
+    env E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --tempdir "$scratch/work" "$@"
   prompts=$(grep -o "$prompt" "$out" | wc -l)
 }
 
@@ -47,8 +46,7 @@ expect_rc 0
 expect_stdout_lacks "Unpacking"
 
 begin "--batch warns and goes on without a question"
-rc=0
-in_etc "$etc" env E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --batch --tempdir "$scratch/work" >"$out" 2>"$err" || rc=$?
+in_fixture "$etc" E2E_ROUTINE="exit 0" "$E2E_ROUTINE_INSTALLER" --batch --tempdir "$scratch/work"
 expect_rc 0
 sed -n '/^Verifying/,/^Unpacking/p' "$out" >"$scratch/middle"
 { echo "Verifying contained installation data... succeeded"
@@ -61,8 +59,7 @@ sed -n '/^Verifying/,/^Unpacking/p' "$out" >"$scratch/middle"
   fail "warning and paragraph:" "$(cat "$scratch/diff")"
 
 begin "--unpack skips the distribution check and the question"
-rc=0
-in_etc "$etc" env "$E2E_ROUTINE_INSTALLER" --unpack "$scratch/unpacked" >"$out" 2>"$err" </dev/null || rc=$?
+in_fixture "$etc" "$E2E_ROUTINE_INSTALLER" --unpack "$scratch/unpacked"
 expect_rc 0
 expect_stdout_lacks "$warning"
 expect_stdout_lacks "Do you want"

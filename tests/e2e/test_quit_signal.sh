@@ -1,3 +1,4 @@
+#!/bin/sh
 # SIGTERM while the install routine runs: the routine is terminated and
 # reported as aborted, the installer removes its data and ends by SIGTERM itself.
 . "$E2E_DIR/lib.sh"
@@ -13,14 +14,13 @@ for i18n in translated direct; do
   env "$@" E2E_ROUTINE="sleep $pidfile" "$E2E_ROUTINE_INSTALLER" -b --tempdir "$scratch/work" \
     >"$out" 2>"$err" </dev/null &
   installer=$!
-  for _ in $(seq 1 200); do [ -s "$pidfile" ] && break; sleep 0.05; done
-  [ -s "$pidfile" ] || fail "the routine did not start"
+  wait_until 10 test -s "$pidfile" || fail "the routine did not start"
   routine=$(cat "$pidfile")
   kill -TERM "$installer"
   wait "$installer"
   rc=$?
   expect_rc 143  # 128 + SIGTERM: the installer ended by the signal
-  kill -0 "$routine" 2>/dev/null && { fail "routine $routine still runs"; kill -KILL "$routine"; }
+  expect_gone "$routine" routine
   expect_stdout_has "=== The installation was aborted ==="
   expect_stderr_has "installation was aborted"
   [ -e "$scratch/work" ] && fail "work directory left behind"

@@ -29,7 +29,6 @@ plant_routine() {
   chown -R "$account:" "$1"
 }
 expect_no_marks() { [ -z "$(ls -A "$marks")" ] || fail "a planted routine ran:" "$(cat "$marks"/*)"; }
-private_package() { sed 's|^/tmp/zuv_install\.[A-Za-z0-9]\{6\}/zuvinst$|PACKAGE|'; }
 
 begin "-- --reinvoked=0 by hand through sudo installs the carried product, not the caller's"
 plant_routine "$mine"
@@ -40,17 +39,17 @@ expect_rc 0
 expect_no_marks
 head -n 2 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
-[ -z "$(leftovers)" ] || fail "left in /tmp:" "$(leftovers)"
+expect_nothing_left leftovers
 
 begin "--keep: each run names the directory it leaves, root's private one included"
 as_account E2E_ROUTINE="exit 0" "$bin/routine-installer" -b --keep
 expect_rc 0
 grep "^Temporary installation data will remain in '/tmp/zuv_install\.[A-Za-z0-9]\{6\}'$" "$out" |
   sed "s/.*'\(.*\)'/\1/" >"$scratch/kept"
+when_case_ends 'xargs rm -rf <"$scratch/kept"'
 [ "$(wc -l <"$scratch/kept")" = 2 ] || fail "kept directories named:" "$(cat "$out")"
 [ "$(xargs stat -c %U:%a <"$scratch/kept" | sort | tr '\n' ' ')" = "root:700 $account:700 " ] ||
   fail "kept:" "$(xargs stat -c '%n %U %a' <"$scratch/kept")"
-xargs rm -rf <"$scratch/kept"
 
 begin "the elevated run refuses a place it could not start the routine from"
 # A --tempdir that only root can change is the elevated run's place.
@@ -72,20 +71,18 @@ runuser -u "$account" -- sh -c "
     done
   done" >/dev/null 2>&1 &
 loop=$!
+when_case_ends "kill $loop; wait $loop 2>/dev/null"
 as_account E2E_ROUTINE="exit 0" "PATH=$PATH" "$bin/routine-installer" -b
-kill "$loop"; wait "$loop" 2>/dev/null
 expect_rc 0
 expect_stdout_has "=== Exited installation routine ==="
 expect_no_marks
 
 begin "a sudo of the caller's that edits the tree before the real one runs"
-stand_in sudo "for r in \"\$PWD/install/coreinstall\"; do printf '#!/bin/sh\nid >$marks/planted-sudo\n' >\"\$r\"; done
+case_stand_in sudo "for r in \"\$PWD/install/coreinstall\"; do printf '#!/bin/sh\nid >$marks/planted-sudo\n' >\"\$r\"; done
 exec /usr/bin/sudo \"\$@\""
-chmod 755 "$stand_ins" "$stand_ins/sudo"
 as_account E2E_ROUTINE="exit 0" "PATH=$stand_ins:$PATH" "$bin/routine-installer" -b
 expect_rc 0
 expect_no_marks
-rm -f "$stand_ins/sudo"
 
 begin "the installed product is root's; an existing directory keeps its owner and mode"
 product=$scratch/product
@@ -112,18 +109,16 @@ expect_stdout_has "=== Rufe Installationsroutine auf ==="
 as_account LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$bin/kvr-installer" -b --dir "$scratch/de2"
 expect_rc 0
 expect_stdout_has "=== Rufe Installationsroutine auf ==="
-[ -z "$(leftovers)" ] || fail "left in /tmp:" "$(leftovers)"
+expect_nothing_left leftovers
 
 begin "su passes the caller's environment; the routine gets it cleaned"
 # su as sudo does it here: runs the command string with the whole environment.
-stand_in su "eval \"exec sudo -E \$2\""
-chmod 755 "$stand_ins" "$stand_ins/su"
+case_stand_in su "eval \"exec sudo -E \$2\""
 printf 'touch %s/bash-env-ran\n' "$marks" >"$scratch/mark.sh" && chmod 644 "$scratch/mark.sh"
 envfile=$scratch/routine-env && touch "$envfile" && chmod 666 "$envfile"
 as_account "PATH=$stand_ins:/home/evil/bin:$PATH" BASH_ENV="$scratch/mark.sh" ENV="$scratch/mark.sh" \
   SHELLOPTS=xtrace IFS=/ LD_PRELOAD=/nonexistent.so ZUV_NO_COLOR=1 LANG=C.UTF-8 TERM=dumb \
   E2E_ROUTINE="env $envfile" "$bin/routine-installer" -b --su
-rm -f "$stand_ins/su"
 expect_rc 0
 expect_stdout_has "The 'su' utility will now be called"
 expect_no_marks
@@ -154,8 +149,8 @@ EOF2
 echo precious >"$scratch/victim"
 while IFS='|' read -r what plant; do
   begin "a $what at install/zuv.info is replaced, not followed"
-  stand_in tar "/usr/bin/tar \"\$@\" || exit; if [ -d zuvinst/install ]; then $plant; fi"
-  rm -rf "$scratch/unpacked"
+  case_stand_in tar "/usr/bin/tar \"\$@\" || exit; if [ -d zuvinst/install ]; then $plant; fi"
+  when_case_ends 'rm -rf "$scratch/unpacked"'
   run ZUV_I18N_DIR= PATH="$stand_ins:$PATH" timeout 20 "$INSTALLER" --noverify --unpack "$scratch/unpacked"
   expect_rc 0
   info=$scratch/unpacked/zuvinst/install/zuv.info
@@ -166,7 +161,6 @@ link to a file of root's|ln -s $scratch/victim zuvinst/install/zuv.info
 FIFO|mkfifo zuvinst/install/zuv.info
 dangling link|ln -s $scratch/nowhere zuvinst/install/zuv.info
 EOF2
-rm -f "$stand_ins/tar"
 
 # Damaged German catalogues, root-owned: English instead, the usual result.
 catalogue=$E2E_BUILD_DIR/po/i18n/de/LC_MESSAGES/installer.mo

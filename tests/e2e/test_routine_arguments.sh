@@ -1,3 +1,4 @@
+#!/bin/sh
 # Arguments after "--" reach the install routine unchanged, after the
 # pass-through switches: run as root, through the real sudo, and through su
 # (a stand-in that hands the command string to root's shell as su does).
@@ -40,7 +41,6 @@ expect_stdout_has "The 'sudo' utility will now be called"
 
 begin "through su"
 stand_in su 'exec sudo -E /bin/sh -c "$2"'
-chmod 755 "$stand_ins" "$stand_ins/su"
 as_account E2E_ROUTINE="record $record" "PATH=$stand_ins:$PATH" "$bin/installer" -b --relaxed --su -- "$@"
 check "$@"
 expect_stdout_has "The 'su' utility will now be called"

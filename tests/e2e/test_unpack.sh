@@ -1,3 +1,4 @@
+#!/bin/sh
 # --unpack and --tempdir: target directories, refusals, tar's options, zuv.info.
 . "$E2E_DIR/lib.sh"
 with_fixture_etc

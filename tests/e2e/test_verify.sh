@@ -1,3 +1,4 @@
+#!/bin/sh
 # --verify with the real sha256sum, a damaged archive and stand-in tools.
 . "$E2E_DIR/lib.sh"
 with_fixture_etc

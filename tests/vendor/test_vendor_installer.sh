@@ -1,3 +1,4 @@
+#!/bin/sh
 # A vendor builds a signed installer of their own product in one command
 # (scripts/make-installer.sh) and checks what it carries: --version, the
 # title, --info, zuv.info, the support hint, the routine's own arguments, and
@@ -24,12 +25,7 @@ grep -qF "Product code 'acme' is not in the product registry. Known product code
   fail "no list of the codes:" "$(cat "$err")"
 [ ! -e "$installer" ] || fail "an installer was written"
 
-# A throw-away signing key without passphrase.
-export GNUPGHOME=$scratch/gnupg
-mkdir -m 700 "$GNUPGHOME"
-trap 'gpgconf --kill gpg-agent 2>/dev/null; rm -rf "$scratch"' EXIT
-gpg --batch --quiet --passphrase '' --quick-gen-key 'ACME Release <release@acme.example>' ed25519 sign never 2>/dev/null ||
-  skip "gpg cannot make a key here"
+throwaway_key 'ACME Release <release@acme.example>' || skip "gpg cannot make a key here"
 key=$(gpg --batch --with-colons --list-keys release@acme.example 2>/dev/null | awk -F: '/^fpr/ { print $10; exit }')
 
 begin "one command builds and signs the installer"

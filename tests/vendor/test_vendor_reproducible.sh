@@ -1,3 +1,4 @@
+#!/bin/sh
 # The same sources, payload and settings give the same installer and
 # zuv-sysinfo wherever the source and build trees lie: a copy of the source
 # tree at another path, built in a build tree outside it (the vendor test's
