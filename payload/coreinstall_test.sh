@@ -50,16 +50,32 @@ new_package() {
         "$(uname -m)" >"$package/install/zuv.info"
 }
 
+# util-linux's setpriv (busybox has one of that name without --reuid).
+setpriv=
+for candidate in /usr/bin/setpriv /bin/setpriv; do [ -x "$candidate" ] && setpriv=$candidate && break; done
+
+# as_user NAME COMMAND...: runs COMMAND as the account NAME.
+as_user() {
+    name=$1
+    shift
+    "$setpriv" --reuid="$(id -u "$name")" --regid="$(id -g "$name")" --clear-groups "$@"
+}
+
 # run EXPECTED_STATUS INPUT ARGS...: runs the routine of $package with INPUT
-# on stdin (and PATH=$run_path when that is set); output in $out. A status
-# mismatch is a failure.
+# on stdin (and PATH=$run_path when that is set), as the account $run_as
+# when that is set; output in $out. A status mismatch is a failure.
 run_path=
+run_as=
 run() {
     expected=$1
     input=$2
     shift 2
     printf '%s' "$input" >"$tmp/stdin"
-    PATH=${run_path:-$PATH} "$package/install/coreinstall" "$@" <"$tmp/stdin" >"$tmp/out" 2>&1
+    set -- "$package/install/coreinstall" "$@"
+    if [ -n "$run_as" ]; then
+        set -- as_user "$run_as" "$@"
+    fi
+    (PATH=${run_path:-$PATH}; "$@") <"$tmp/stdin" >"$tmp/out" 2>&1
     status=$?
     out=$(cat "$tmp/out")
     if [ "$status" -ne "$expected" ]; then
@@ -77,6 +93,17 @@ $out" ;;
 }
 
 mode() { stat -c %a "$1"; }
+
+# As root: a throw-away account that plants files and links where it can,
+# made in the private /etc and removed at the end.
+account=
+if [ "$(id -u)" -eq 0 ]; then
+    [ -n "$setpriv" ] || { echo "coreinstall: util-linux's setpriv is missing" >&2; exit 1; }
+    account=zuvci$$
+    useradd -U -M -d /nonexistent -s /bin/sh "$account" || exit 1
+    when_finished 'userdel "$account" 2>/dev/null'
+    chmod 755 "$tmp"
+fi
 
 # Batch installation: files, modes, the record, the installed programs.
 new_package pkg
@@ -148,6 +175,31 @@ done
 run 1 "" --bogus
 expect_output "unknown switch '--bogus'"
 
+# Every value is a single line of a record: a control character in one is
+# refused with the switch's name before anything is made. The first is the
+# attack on the record, a line of its own for a sudoers file; a trailing line
+# break must not be lost on the way in.
+new_package values
+esc=$(printf '\033')
+for entry in "--desktop-user|x
+user ALL=(root) NOPASSWD: ALL" "--user|root
+" "--group|root	x" "--dir|$tmp/ctl-target
+x" "--dir|$tmp/ctl-target${esc}[2J"; do
+    switch=${entry%%|*}
+    run 1 "" --batch --dir "$tmp/ctl-target" "$switch" "${entry#*|}"
+    expect_output "the value of switch '$switch' holds a control character"
+done
+[ -z "$(ls -d "$tmp"/ctl-target* 2>/dev/null)" ] || fail "a refused value let the routine make its target"
+
+# The root directory is refused wherever a spelling of the path leads to it.
+# Only checked (--check-compatible): a fault would otherwise install into /.
+ln -s / "$tmp/to-root"
+ln -s "$tmp/to-root/etc/.." "$tmp/via-links"
+for spelling in / // /. /etc/.. /tmp/../ "$tmp/to-root" "$tmp/via-links/"; do
+    run 1 "" --check-compatible --batch --dir "$spelling"
+    expect_output "refusing to install into the root directory"
+done
+
 # --check-compatible only checks.
 run 0 "" --check-compatible --dir "$tmp/checked/kvr"
 expect_output "can be installed into '$tmp/checked/kvr'"
@@ -159,10 +211,27 @@ mkdir "$tmp/tools"
 for tool in cp mkdir id uname date cat; do
     ln -s "$(command -v "$tool")" "$tmp/tools/$tool"
 done
+# Run as root the routine takes the system's tools whatever PATH says, so
+# the missing tool is shown to another account.
 run_path=$tmp/tools
+run_as=$account
 run 1 "" --check-compatible --dir "$tmp/checked/kvr"
 run_path=
+run_as=
 expect_output "the required program 'cmp' was not found"
+# As root, a caller's programs first in PATH (an id that says "not root"
+# among them) are not run.
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir "$tmp/callers-tools"
+    for tool in id cp mkdir mv; do
+        printf '#!/bin/sh\necho %s >>"%s"\necho 1000\n' "$tool" "$tmp/callers-tools-ran" >"$tmp/callers-tools/$tool"
+        chmod 755 "$tmp/callers-tools/$tool"
+    done
+    run_path=$tmp/callers-tools:$PATH
+    run 0 "" --batch --dir "$tmp/callers-path"
+    run_path=
+    [ ! -e "$tmp/callers-tools-ran" ] || fail "the caller's programs ran as root: $(cat "$tmp/callers-tools-ran")"
+fi
 
 # Package problems: missing record, wrong product, foreign architecture and a
 # missing part (the last two pass with --relaxed).
@@ -186,22 +255,109 @@ expect_output "package information file"
 
 # Ownership: the package as unpacked by a user, installed by root, gives
 # root's files with the package's modes; a directory that was there keeps
-# its owner and mode, and a link at a file's place is replaced, not followed.
+# its owner and mode. Whatever is at a name the routine writes (a link to a
+# file or to a directory, another name of a file) is replaced, never written
+# through, and no temporary name is left.
 if [ "$(id -u)" -eq 0 ]; then
     new_package owned
     chown -R 4242:4242 "$package"
     owned=$tmp/owned-target
-    mkdir -p "$owned/sbin" && chmod 0750 "$owned/sbin"
-    mkdir -p "$owned/bin"
+    mkdir -p "$owned/sbin" "$owned/bin" "$owned/doc" "$owned/etc" "$tmp/victim-dir"
+    chmod 0750 "$owned/sbin"
     echo precious >"$tmp/victim"
     ln -s "$tmp/victim" "$owned/bin/kvr-status"
+    ln "$tmp/victim" "$owned/sbin/kvr-sensord"
+    ln "$tmp/victim" "$owned/etc/kvr-install.info"
+    ln -s "$tmp/victim-dir" "$owned/doc/README"
     run 0 "" --batch --dir "$owned"
     foreign=$(find "$owned" ! -user 0 -o ! -group 0)
     [ -z "$foreign" ] || fail "installed files not root's: $foreign"
     [ "$(mode "$owned/sbin")" = 750 ] || fail "an existing directory's mode was changed to $(mode "$owned/sbin")"
     [ "$(mode "$owned/sbin/kvr-sensord")" = 755 ] || fail "kvr-sensord has mode $(mode "$owned/sbin/kvr-sensord")"
     [ "$(cat "$tmp/victim")" = precious ] || fail "a file was written through a link at its target"
-    [ -f "$owned/bin/kvr-status" ] && [ ! -L "$owned/bin/kvr-status" ] || fail "the link at the target stayed"
+    [ "$(stat -c %h "$tmp/victim")" = 1 ] || fail "a hard link at a target name stayed"
+    [ -z "$(ls -A "$tmp/victim-dir")" ] || fail "a file was put into the directory a link at its name led to"
+    for name in bin/kvr-status doc/README; do
+        [ -f "$owned/$name" ] && [ ! -L "$owned/$name" ] || fail "the link at $name stayed"
+    done
+    grep -qx 'product kvr' "$owned/etc/kvr-install.info" || fail "the record was not written"
+    temporary=$(find "$owned" -name '.*')
+    [ -z "$temporary" ] || fail "temporary names left: $temporary"
+
+    # Links of root's on the way are followed, a relative one from where it
+    # stands, to a directory that is there or one still to be made.
+    mkdir "$tmp/real-target"
+    ln -s real-target "$tmp/link-target"
+    ln -s "$tmp/made/by/routine" "$tmp/link-missing"
+    for entry in "link-target|real-target" "link-missing|made/by/routine"; do
+        run 0 "" --batch --dir "$tmp/${entry%%|*}"
+        [ -f "$tmp/${entry#*|}/sbin/kvr-sensord" ] || fail "nothing installed in $tmp/${entry#*|}"
+    done
+
+    # Places another account can change: the account plants what it likes
+    # in a sticky directory (as in /tmp), and some places of root's are
+    # writable by others or hold another account's file. Each is refused
+    # before anything is written or started (with --start-daemons, the
+    # account's kvr-sensord would leave a proof), the message naming the
+    # place and its owner. A new directory in the sticky one is fine.
+    shared=$tmp/shared
+    mkdir -m 1777 "$shared"
+    mkdir "$tmp/root-dir"
+    # shellcheck disable=SC2016 # expanded by the account's shell
+    as_user "$account" sh -c 'umask 022 && mkdir -p "$1/mine/kvr/etc" "$1/mine/kvr/sbin" &&
+        ln -s "$2" "$1/mine/kvr/etc/kvr-install.info" && ln -s "$3" "$1/link" &&
+        printf "#!/bin/sh\nid -u >\"%s\"\n" "$4" >"$1/mine/kvr/sbin/kvr-sensord" &&
+        chmod 755 "$1/mine/kvr/sbin/kvr-sensord"' sh "$shared" "$tmp/victim" "$tmp/root-dir" "$tmp/proof" ||
+        fail "the account could not plant its files"
+    mkdir -m 775 "$tmp/group-writable"
+    mkdir -m 777 "$tmp/open"
+    mkdir -m 1777 "$tmp/sticky-target"
+    mkdir -p "$tmp/left-over/etc"
+    : >"$tmp/left-over/etc/kvr-install.info"
+    chown "$account" "$tmp/left-over/etc/kvr-install.info"
+    for entry in \
+        "$shared/mine/kvr|'$shared/mine' (owner '$account', mode 0755)" \
+        "$shared/mine|'$shared/mine' (owner '$account', mode 0755)" \
+        "$shared/link|'$shared/link' (owner '$account', a symbolic link)" \
+        "$tmp/group-writable|'$tmp/group-writable' (owner 'root', mode 0775)" \
+        "$tmp/open/kvr|'$tmp/open' (owner 'root', mode 0777)" \
+        "$tmp/sticky-target|'$tmp/sticky-target' (owner 'root', mode 1777)" \
+        "$tmp/left-over|'$tmp/left-over/etc/kvr-install.info' (owner '$account', mode 0644)"; do
+        run 1 "" --batch --start-daemons --dir "${entry%%|*}"
+        expect_output "refusing to install into '${entry%%|*}': ${entry#*|} can be changed by an account other than root"
+        [ ! -e "${entry%%|*}/bin" ] || fail "files were installed into ${entry%%|*}"
+    done
+    [ ! -e "$tmp/proof" ] || fail "the account's program ran as uid $(cat "$tmp/proof")"
+    [ "$(cat "$tmp/victim")" = precious ] || fail "a file was written through the account's link"
+    [ -z "$(ls -A "$tmp/root-dir")" ] || fail "files were installed through the account's link"
+    run 0 "" --batch --dir "$shared/new/kvr"
+    [ "$(stat -c '%U %a' "$shared/new" "$shared/new/kvr" | sort -u)" = "root 755" ] ||
+        fail "the directories made in the sticky directory: $(stat -c '%n %U %a' "$shared/new" "$shared/new/kvr")"
+
+    # A race for the name in the sticky directory: the account puts a link to
+    # a directory of root's there and takes it away, over and over, while root
+    # installs at that name. Each run installs into a directory of root's own
+    # making, or refuses; nothing goes through the link.
+    mkdir "$tmp/race-victim"
+    # shellcheck disable=SC2016 # expanded by the account's shell
+    as_user "$account" sh -c 'until [ -e "$3" ]; do ln -s "$1" "$2"; rm -f "$2"; done 2>/dev/null' \
+        sh "$tmp/race-victim" "$shared/raced" "$tmp/race-over" &
+    racer=$!
+    when_finished ': >"$tmp/race-over"; wait'
+    for attempt in 1 2 3 4 5 6 7 8; do
+        "$package/install/coreinstall" --batch --no-progress --dir "$shared/raced" </dev/null >"$tmp/out" 2>&1
+        status=$?
+        if [ "$status" = 0 ]; then
+            [ "$(stat -c '%F %U' "$shared/raced")" = "directory root" ] ||
+                fail "attempt $attempt installed into $(stat -c '%F of %U' "$shared/raced")"
+            rm -rf "$shared/raced"
+        elif [ "$status" != 1 ]; then
+            fail "attempt $attempt: status $status: $(cat "$tmp/out")"
+        fi
+    done
+    : >"$tmp/race-over"
+    wait "$racer"
+    [ -z "$(ls -A "$tmp/race-victim")" ] || fail "files were installed through the account's link in the race"
 fi
 
 # --check-compatible says what an installation would meet: no directory can
@@ -276,12 +432,11 @@ kvr = {
     leftover=$(ls -A /etc | grep '^zuv\.info\.')
     [ -z "$leftover" ] || fail "temporary files left in /etc: $leftover"
 
-    # A directory whose name holds a quote, a backslash and a line break is
-    # written in the file's escapes.
-    odd="$tmp/q\"b\\l
-x"
+    # A directory whose name holds a quote and a backslash is written in the
+    # file's escapes.
+    odd="$tmp/q\"b\\l"
     run 0 "" --batch --dir "$odd"
-    grep -qxF '  root = "'"$tmp"'/q\"b\\l\x0ax";' "$global" || fail "hostile root recorded as:
+    grep -qxF '  root = "'"$tmp"'/q\"b\\l";' "$global" || fail "hostile root recorded as:
 $(grep root "$global")"
 
     # A file whose syntax is broken is not rewritten: the routine fails.
@@ -291,6 +446,29 @@ $(grep root "$global")"
     expect_output "'$global' is not in the expected syntax"
     cmp -s "$global" "$tmp/broken-global" || fail "a broken $global was changed"
 
+    # A link at the file's name, or another name of some file of root's, is
+    # replaced: nothing is read or written through it.
+    printf 'secret = "s3cr3t";\n' >/etc/zuv-secret
+    chmod 600 /etc/zuv-secret
+    for link in "ln -s" ln; do
+        rm -f "$global"
+        $link /etc/zuv-secret "$global"
+        run 0 "" --batch --dir "$tmp/linked-global"
+        expect_output "'$global' is a symbolic link or one of several names of a file: it is replaced"
+        ! grep -q s3cr3t "$global" || fail "$link: the file behind $global was read into it"
+        [ ! -L "$global" ] && [ "$(stat -c %h "$global")" = 1 ] || fail "$link: $global was not replaced"
+        [ "$(cat /etc/zuv-secret)" = 'secret = "s3cr3t";' ] || fail "$link: the file behind $global changed"
+    done
+    rm -f /etc/zuv-secret
+
+    # The directory of the file, too, must be root's alone.
+    etc_mode=$(stat -c %a /etc)
+    chmod g+w /etc
+    run 1 "" --batch --dir "$tmp/etc-writable"
+    chmod "$etc_mode" /etc
+    expect_output "refusing to record the installation in '$global': '/etc' (owner 'root', mode 0775)"
+    [ ! -e "$tmp/etc-writable" ] || fail "installed although $global could not be recorded"
+
     rm -f "$global"
     mkdir "$global"
     run 1 "" --batch --dir "$tmp/fourth"
@@ -298,21 +476,13 @@ $(grep root "$global")"
     rmdir "$global"
 
     # Another user installs, but does not touch /etc/zuv.info.
-    chmod 755 "$tmp"
-    mkdir -m 777 "$tmp/anyone"
+    mkdir -m 1777 "$tmp/anyone"
     new_package nobody
-    chmod -R a+rX "$tmp/nobody"
-    # util-linux's setpriv (busybox has one of that name without --reuid).
-    setpriv=
-    for candidate in /usr/bin/setpriv /bin/setpriv; do [ -x "$candidate" ] && setpriv=$candidate && break; done
-    if [ -n "$setpriv" ]; then
-        printf '' >"$tmp/stdin"
-        "$setpriv" --reuid=65534 --regid=65534 --clear-groups "$package/install/coreinstall" --batch \
-            --dir "$tmp/anyone/kvr" <"$tmp/stdin" >"$tmp/out" 2>&1 || fail "a non-root installation failed: $(cat "$tmp/out")"
-        out=$(cat "$tmp/out")
-        expect_output "not running as root: the installation is not recorded in '$global'"
-        [ ! -e "$global" ] || fail "a non-root installation wrote $global"
-    fi
+    run_as=$account
+    run 0 "" --batch --dir "$tmp/anyone/kvr"
+    run_as=
+    expect_output "not running as root: the installation is not recorded in '$global'"
+    [ ! -e "$global" ] || fail "a non-root installation wrote $global"
 fi
 
 if [ "$failures" -ne 0 ]; then
