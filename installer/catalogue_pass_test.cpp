@@ -87,17 +87,23 @@ TEST_F(CataloguePassTest, CataloguesThatCannotBeExtractedCostOnlyTheTranslations
   EXPECT_EQ(getenv("ZUV_I18N_DIR"), nullptr);
 }
 
-// The second run is this test program again, told by the variable below to
-// report what it got by its exit code.
-constexpr const char* kSecondRunRole = "ZUV_CATALOGUE_PASS_SECOND_RUN";
+// The second run is this test program again, told by the argument below to
+// report what it got by its exit code (its environment is the allow list's).
+constexpr const char* kSecondRunRole = "--catalogue-pass-second-run";
+
+bool isSecondRun() {
+  for (const std::string& argument : ::testing::internal::GetArgvs())
+    if (argument == kSecondRunRole) return true;
+  return false;
+}
 
 TEST_F(CataloguePassTest, SecondRunGetsTheCataloguesAndItsCodeEndsTheFirst) {
-  testing::ScopedEnv role(kSecondRunRole, "1");
   std::string self = "/proc/self/exe";
   std::string filter = "--gtest_filter=SecondRun.ReportsByItsExitCode";
-  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::string role = kSecondRunRole;
+  char* argv[] = {self.data(), filter.data(), role.data(), nullptr};
   CataloguePass pass(*platform, runner_, feed_, 0, "pkg/i18n");
-  const std::optional<int> code = pass.run(2, argv);
+  const std::optional<int> code = pass.run(3, argv);
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 7);
   // The catalogue directory lives only as long as the second run.
@@ -107,7 +113,7 @@ TEST_F(CataloguePassTest, SecondRunGetsTheCataloguesAndItsCodeEndsTheFirst) {
 }
 
 TEST(SecondRun, ReportsByItsExitCode) {
-  if (!getenv(kSecondRunRole)) GTEST_SKIP() << "runs only as a second run";
+  if (!isSecondRun()) GTEST_SKIP() << "runs only as a second run";
   const char* dir = getenv("ZUV_I18N_DIR");
   const bool got = dir && testing::readFile(std::string(dir) + "/de/LC_MESSAGES/installer.mo") == "catalogue";
   _exit(got ? 7 : 8);

@@ -1,6 +1,7 @@
 // escalation_command.cpp - sudo's and su's argument vectors.
 #include "installer/escalation_command.h"
 
+#include "installer/root_environment.h"
 #include "pal/proc/shell_quote.h"
 
 namespace zuv {
@@ -13,7 +14,6 @@ ToolCommand escalationCommand(EscalationTool tool, const std::string& toolPath, 
   if (tool == Sudo) {
     line = {toolPath, "-p", prompt + "\npassword for %p@%H: "};
     if (targetUid != 0) line.insert(line.end(), {"-u", "#" + std::to_string(targetUid)});
-    line.push_back("-E");
     if (login) line.push_back("-i");
     line.insert(line.end(), arguments.begin(), arguments.end());
   } else {
@@ -22,6 +22,9 @@ ToolCommand escalationCommand(EscalationTool tool, const std::string& toolPath, 
     line.insert(line.end(), {"-c", proc::shellCommand(arguments)});
     if (targetUid != 0) line.push_back(targetName);
   }
+  // Root's shell behind su reads its start-up variables and searches PATH
+  // before the installer runs: it sees only the allow list and root's path.
+  command.environment = rootBoundEnvironment();
   command.workingDirectory = workingDirectory;
   command.stopsItsOwnDescendants = true;
   return command;

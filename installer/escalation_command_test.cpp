@@ -20,10 +20,10 @@ TEST(EscalationCommand, CommandLinesOfSudoAndSu) {
     Lines expected;
   } cases[] = {
       {Sudo, 0, "", false,
-       {"/usr/bin/sudo", "-p", "Ask\npassword for %p@%H: ", "-E", "/opt/kvr installer", "--batch", "--",
+       {"/usr/bin/sudo", "-p", "Ask\npassword for %p@%H: ", "/opt/kvr installer", "--batch", "--",
         "it's $HOME", "", "--reinvoked=2"}},
       {Sudo, 1000, "ignored", true,
-       {"/usr/bin/sudo", "-p", "Ask\npassword for %p@%H: ", "-u", "#1000", "-E", "-i", "/opt/kvr installer",
+       {"/usr/bin/sudo", "-p", "Ask\npassword for %p@%H: ", "-u", "#1000", "-i", "/opt/kvr installer",
         "--batch", "--", "it's $HOME", "", "--reinvoked=2"}},
       // su hands one string to a shell: every argument arrives as it was.
       {Su, 0, "", false,

@@ -1,6 +1,7 @@
 // install_routine.cpp - runs the contained install routine and reports its end.
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <iostream>
 
@@ -8,6 +9,7 @@
 #include "app/console/text_format.h"
 #include "installer/account_arguments.h"
 #include "installer/exit_codes.h"
+#include "installer/install_target.h"
 #include "installer/root_installer.h"
 #include "installer/routine_command.h"
 #include "installer/routine_outcome.h"
@@ -45,6 +47,11 @@ bool RootInstaller::quitBehind(const proc::ExitInfo& routineEnd) {
 }
 
 void RootInstaller::runInstallRoutine() {
+  // Root writes and records only where root alone can change things.
+  if (::geteuid() == 0 && dir.isSet() && !checkInstallTarget(dir.getValue())) {
+    setExitCode(exit_code::kFailure);
+    return;
+  }
   if (!launchInstallRoutine() && exitCode() == exit_code::kSuccess) setExitCode(exit_code::kFailure);
 }
 

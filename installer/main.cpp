@@ -1,10 +1,14 @@
 // main.cpp - the installer's entry point.
+#include <stdlib.h>
 #include <tclap/ArgException.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "installer/carried_environment.h"
 #include "installer/exit_codes.h"
 #include "installer/root_environment.h"
 #include "installer/root_installer.h"
@@ -20,12 +24,27 @@ int reportError(const zuv::Exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The elevated run is started through su or sudo by whoever may: nothing of
-  // its caller's environment may steer it, from the very first step on.
-  if (zuv::isReinvocation(argc, argv)) zuv::cleanRootEnvironment();
+  // A root run may have been started by whoever may run it through su or
+  // sudo: nothing of its caller's environment but the allow list may steer
+  // it, from the very first step on. The elevated run gets its caller's
+  // locale and terminal as arguments, since sudo need not pass them.
+  std::vector<std::string> arguments(argv, argv + argc);
+  std::vector<std::string> carried;
+  if (zuv::isReinvocation(argc, argv)) carried = zuv::takeCarriedEnvironment(arguments);
+  if (geteuid() == 0)
+    zuv::enterRootEnvironment(carried);
+  else
+    for (const std::string& entry : carried) {
+      const std::string::size_type equals = entry.find('=');
+      setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    }
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const int count = static_cast<int>(arguments.size());
   std::unique_ptr<zuv::RootInstaller> installer;
   try {
-    installer = std::make_unique<zuv::RootInstaller>(argc, argv);
+    installer = std::make_unique<zuv::RootInstaller>(count, pointers.data());
     int code = installer->execute(false);
     installer.reset();
     return code;

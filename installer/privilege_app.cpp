@@ -8,7 +8,9 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "installer/carried_environment.h"
 #include "installer/escalation_command.h"
+#include "installer/root_environment.h"
 #include "installer/exit_codes.h"
 #include "pal/error.h"
 #include "pal/proc/process_info.h"
@@ -75,6 +77,8 @@ int PrivilegeApp::runElevated(const std::string& prompt, const std::string& work
   }
   std::vector<std::string> arguments;
   reinvocationArguments(arguments);
+  const std::vector<std::string> carried = carriedEnvironmentArguments(currentEnvironment());
+  arguments.insert(arguments.begin() + 1, carried.begin(), carried.end());
   result = runWithTool(prompt, arguments, 0, false, workingDirectory);
   if (result.finished && result.signalled()) {
     setExitCode(exit_code::kAborted);

@@ -119,6 +119,7 @@ UnpackOptions RootInstaller::unpackOptions() const {
   if (tempdir_.isSet()) options.tempDir = tempdir_.getValue();
   options.verbose = verbose.isSet();
   options.compatibility = compatibility.isSet();
+  options.removeNamedOnFailure = onBehalfOfAnother_;
   return options;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   /// Records a failed step: exit code 2, unless a quit request set its own.
   void stepFailed();
   bool setup();
+  /// In a root run on behalf of another account: refuses an --unpack or
+  /// --tempdir that the account could not write to itself (caller_place.h).
+  bool checkCallerPlaces();
   void findAttachment();
   void printInfo() const;
   /// --info --json: the same facts as one JSON object, nothing else on standard output.
@@ -98,6 +102,9 @@ class RootInstaller : public TarInstaller, public InstallerSwitches {
   bool rejected_ = false;
   /// The install routine (or the elevated run) succeeded; a later quit only cuts the clean-up short.
   bool installed_ = false;
+  /// Root's rights on behalf of another account (su, sudo): a directory the
+  /// user named and the run made goes again when the run fails.
+  bool onBehalfOfAnother_ = false;
   std::unique_ptr<Elf, ElfDeleter> elfHandle_;
   Accounts accounts_;
   Attachment attachment_;

@@ -29,6 +29,7 @@
 
 #include "app/console/style_scope.h"
 #include "app/console/text_format.h"
+#include "app/console/text_style.h"
 #include "installer/dir_removal.h"
 #include "installer/dir_stack.h"
 #include "installer/exit_codes.h"
@@ -53,6 +54,9 @@ void RootInstaller::run() {
 
 void RootInstaller::runSteps() {
   reinvoked_ = routineArguments_.marksReinvocation();
+  // Standard output carries one JSON object and nothing else: no colour, even
+  // a forced one, and no reset sequence at the end.
+  if (jsonOnly()) setColourUse(false, coloursEnabled(std::cerr));
   if (!reinvoked_ && !jsonOnly()) printTitle();
   if (!setup()) {
     stepFailed();

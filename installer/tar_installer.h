@@ -31,6 +31,8 @@ struct UnpackOptions {
   bool verbose = false;
   bool compatibility = false;
   bool keep = false;      ///< --keep: a failed unpack leaves even a directory of our own
+  /// A failed unpack removes the named directory too when the run made it.
+  bool removeNamedOnFailure = false;
 };
 
 class TarInstaller : public PrivilegeApp {
@@ -91,10 +93,12 @@ class TarInstaller : public PrivilegeApp {
   bool holdTargetDirectory(const UnpackOptions& options, DirectoryUse use, ProgressStep& step);
   /// Holds the one package directory and writes its install/zuv.info.
   bool preparePackageDir(const ProductIdentity& identity, ProgressStep& step);
-  /// Removes a work directory of our own when unpacking did not succeed.
+  /// Removes a work directory of our own when unpacking did not succeed and,
+  /// with `namedToo`, a named one that the run made.
   struct RemoveOnFailure {
     TarInstaller& installer;
     bool armed;
+    bool namedToo = false;
     ~RemoveOnFailure();
   };
   bool extractInto(const UnpackOptions& options, const ProductIdentity& identity, ProgressStep& step);

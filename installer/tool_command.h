@@ -29,7 +29,8 @@ struct ToolCommand {
   /// open at the start), else the path, else the installer's own.
   std::string workingDirectory;
   int workingDirectoryFd = -1;
-  /// "NAME=value" entries; empty: the tool inherits this process's environment.
+  /// "NAME=value" entries; empty: the allow-listed part of this process's
+  /// environment (childEnvironment(), root_environment.h).
   std::vector<std::string> environment;
   /// proc::StreamFlags: pipes, /dev/null or inherited streams.
   unsigned streams = 0;

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "installer/root_environment.h"
 #include "pal/error.h"
 #include "pal/proc/process_info.h"
 #include "pal/thread/send_signal.h"
@@ -16,7 +17,9 @@ std::unique_ptr<proc::PipedChild> childFor(const ToolCommand& command) {
   child->setExecutable(command.executable);
   child->setWorkingDirectory(command.workingDirectory);
   child->setWorkingDirectoryFd(command.workingDirectoryFd);
-  child->environment() = command.environment;
+  // Listed, never inherited: whatever the caller's environment holds beyond
+  // the allow list reaches no tool.
+  child->environment() = command.environment.empty() ? childEnvironment() : command.environment;
   return child;
 }
 }  // namespace

@@ -54,7 +54,8 @@ TEST(ToolRunner, EachStartGetsOnlyWhatItsCommandSays) {
   ToolRunner runner(gate);
   testing::ScopedTempDir dir;
   testing::ScopedCwd cwd;
-  testing::ScopedEnv inherited("ZUV_RUNNER_TEST", "inherited");
+  testing::ScopedEnv inherited("ZUV_NO_COLOR", "inherited");
+  testing::ScopedEnv unlisted("ZUV_RUNNER_TEST", "unlisted");
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
 
   ToolCommand first = shell("pwd; echo \"$ZUV_RUNNER_TEST\"");
@@ -65,8 +66,9 @@ TEST(ToolRunner, EachStartGetsOnlyWhatItsCommandSays) {
   EXPECT_EQ(outputOf(one), "/\nfirst\n");
   EXPECT_TRUE(one.wait());
 
-  // No working directory and no environment of the first tool reach the second.
-  ToolCommand second = shell("pwd; echo \"$ZUV_RUNNER_TEST\"");
+  // No working directory and no environment of the first tool reach the
+  // second, which gets the allow-listed part of the installer's own.
+  ToolCommand second = shell("pwd; echo \"$ZUV_NO_COLOR$ZUV_RUNNER_TEST\"");
   second.streams = proc::StdoutPipe;
   proc::PipedChild& two = runner.start(second);
   EXPECT_EQ(outputOf(two), dir.path() + "\ninherited\n");

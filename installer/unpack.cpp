@@ -101,7 +101,8 @@ bool TarInstaller::unpack(const UnpackOptions& options, const ProductIdentity& i
   }
   // A directory of our own is of no use after a failure; one the user named
   // keeps what tar wrote, for inspection.
-  RemoveOnFailure removeOnFailure{*this, workDir.isOwnMade() && !options.keep};
+  RemoveOnFailure removeOnFailure{*this, workDir.isOwnMade() && !options.keep,
+                                  options.removeNamedOnFailure && !options.keep};
 
   if (options.verbose)
     printDetail(format(installerText("extracting temporary installation data into '%s'"), workDir.path().c_str()),
@@ -144,7 +145,8 @@ bool TarInstaller::unpackPrivately(const UnpackOptions& options, const ProductId
 }
 
 TarInstaller::RemoveOnFailure::~RemoveOnFailure() {
-  if (armed && !installer.unpacked) installer.workDir.remove();
+  if (installer.unpacked) return;
+  if (armed || (namedToo && installer.workDir.isNamedMade())) installer.workDir.remove();
 }
 
 bool TarInstaller::extractInto(const UnpackOptions& options, const ProductIdentity& identity,

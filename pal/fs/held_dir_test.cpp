@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "pal/error.h"
+#include "pal/testing/directory_status.h"
 #include "pal/testing/scoped_temp_dir.h"
 
 namespace zuv::fs {
@@ -19,13 +20,7 @@ namespace {
 
 constexpr uid_t kOther = 4242;  // an account nobody on a test machine uses
 
-struct stat statusOf(mode_t mode, uid_t uid, gid_t gid = 0) {
-  struct stat status {};
-  status.st_mode = S_IFDIR | mode;
-  status.st_uid = uid;
-  status.st_gid = gid;
-  return status;
-}
+using testing::directoryStatus;
 
 TEST(OthersCanChange, JudgesOwnerAndWriteBits) {
   const DirectoryTrust user{1000, 1000};
@@ -34,17 +29,17 @@ TEST(OthersCanChange, JudgesOwnerAndWriteBits) {
     struct stat status;
     bool changeable;
   } cases[] = {
-      {"root's 0755", statusOf(0755, 0), false},
-      {"the user's 0700", statusOf(0700, 1000, 1000), false},
-      {"another account's 0755", statusOf(0755, kOther), true},
-      {"root's, world-writable", statusOf(0777, 0), true},
-      {"root's, sticky and world-writable (/tmp)", statusOf(01777, 0), false},
-      {"another account's, sticky", statusOf(01777, kOther), true},
-      {"group-writable, a shared group", statusOf(0775, 1000, 100), true},
-      {"group-writable, the user's private group", statusOf(0775, 1000, 1000), false},
+      {"root's 0755", directoryStatus(0755, 0), false},
+      {"the user's 0700", directoryStatus(0700, 1000, 1000), false},
+      {"another account's 0755", directoryStatus(0755, kOther), true},
+      {"root's, world-writable", directoryStatus(0777, 0), true},
+      {"root's, sticky and world-writable (/tmp)", directoryStatus(01777, 0), false},
+      {"another account's, sticky", directoryStatus(01777, kOther), true},
+      {"group-writable, a shared group", directoryStatus(0775, 1000, 100), true},
+      {"group-writable, the user's private group", directoryStatus(0775, 1000, 1000), false},
   };
   for (const Case& c : cases) EXPECT_EQ(othersCanChange(c.status, user), c.changeable) << c.what;
-  EXPECT_TRUE(othersCanChange(statusOf(0700, 1000), DirectoryTrust{0, {}})) << "root-only trust";
+  EXPECT_TRUE(othersCanChange(directoryStatus(0700, 1000), DirectoryTrust{0, {}})) << "root-only trust";
 }
 
 class HeldDirTest : public ::testing::Test {

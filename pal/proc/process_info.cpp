@@ -66,6 +66,8 @@ std::map<pid_t, std::string> processTable() { return detail::processTableAt("/pr
 
 std::vector<pid_t> descendantsOf(pid_t ancestor) { return detail::descendantsAt("/proc", ancestor); }
 
+std::optional<uid_t> invokingAccount() { return detail::invokingAccountAt("/proc", ::getpid()); }
+
 namespace detail {
 
 std::string exePathFrom(const std::string& selfExeLink) {
@@ -104,7 +106,37 @@ void forEachStatusField(const std::string& procRoot, const char* field, Visit vi
   }
 }
 
+/// The values of the status lines "PPid" and "Uid" of process `pid`; false
+/// when the file cannot be read or lacks either.
+bool parentAndRealUid(const std::string& procRoot, pid_t pid, pid_t& parent, uid_t& realUid) {
+  std::ifstream status(procRoot + "/" + std::to_string(pid) + "/status");
+  bool hasParent = false, hasUid = false;
+  for (std::string line; std::getline(status, line) && !(hasParent && hasUid);) {
+    if (line.compare(0, 5, "PPid:") == 0) {
+      parent = static_cast<pid_t>(std::atol(line.c_str() + 5));
+      hasParent = true;
+    } else if (line.compare(0, 4, "Uid:") == 0) {
+      realUid = static_cast<uid_t>(std::strtoul(line.c_str() + 4, nullptr, 10));
+      hasUid = true;
+    }
+  }
+  return hasParent && hasUid;
+}
+
 }  // namespace
+
+std::optional<uid_t> invokingAccountAt(const std::string& procRoot, pid_t pid) {
+  pid_t parent = 0;
+  uid_t realUid = 0;
+  if (!parentAndRealUid(procRoot, pid, parent, realUid)) return std::nullopt;
+  // At most as deep as any process tree: a table read while pids were reused
+  // could hold a loop.
+  for (int depth = 0; depth < 4096 && parent > 0; ++depth) {
+    if (!parentAndRealUid(procRoot, parent, parent, realUid)) return std::nullopt;
+    if (realUid != 0) return realUid;
+  }
+  return std::nullopt;
+}
 
 std::map<pid_t, std::string> processTableAt(const std::string& procRoot) {
   std::map<pid_t, std::string> table;

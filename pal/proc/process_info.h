@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,15 @@ std::map<pid_t, std::string> processTable();
 /// may start or end meanwhile.
 std::vector<pid_t> descendantsOf(pid_t ancestor);
 
+/// The account a root process works for: the real uid of its nearest
+/// ancestor that does not run as root (the caller of su or sudo, whose real
+/// uid stays the caller's); nothing when every ancestor runs as root, or the
+/// process table cannot tell. Never throws but std::bad_alloc.
+std::optional<uid_t> invokingAccount();
+
 namespace detail {
+/// invokingAccount() of process `pid` below `procRoot` instead of /proc.
+std::optional<uid_t> invokingAccountAt(const std::string& procRoot, pid_t pid);
 /// exePath() reading `selfExeLink` instead of /proc/self/exe.
 std::string exePathFrom(const std::string& selfExeLink);
 /// programName() for a given executable path.

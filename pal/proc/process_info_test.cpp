@@ -96,6 +96,24 @@ TEST(ProcessInfoTest, DescendantsFromAFixtureTree) {
   EXPECT_TRUE(detail::descendantsAt(root.path(), 12).empty());
 }
 
+TEST(ProcessInfoTest, InvokingAccountIsTheNearestAncestorNotRunningAsRoot) {
+  ScopedTempDir root;
+  // pid: parent, real uid (sudo keeps its caller's real uid, its child is root's)
+  const std::map<std::string, std::pair<std::string, std::string>> table = {
+      {"1", {"0", "0"}},      {"5", {"1", "0"}},     {"10", {"5", "1000"}}, {"11", {"10", "1000"}},
+      {"12", {"11", "0"}},    {"13", {"12", "0"}},   {"20", {"5", "0"}},    {"21", {"20", "0"}},
+      {"30", {"77", "0"}},    {"40", {"41", "0"}},   {"41", {"40", "0"}}};
+  for (const auto& [pid, entry] : table) {
+    root.makeDir(pid);
+    root.writeFile(pid + "/status", "Name:\tp\nPPid:\t" + entry.first + "\nUid:\t" + entry.second + "\t0\t0\t0\n");
+  }
+  EXPECT_EQ(detail::invokingAccountAt(root.path(), 13), std::optional<uid_t>(1000)) << "root run under sudo";
+  EXPECT_EQ(detail::invokingAccountAt(root.path(), 21), std::nullopt) << "root's own run";
+  EXPECT_EQ(detail::invokingAccountAt(root.path(), 30), std::nullopt) << "a parent that has ended";
+  EXPECT_EQ(detail::invokingAccountAt(root.path(), 40), std::nullopt) << "a loop in a torn table";
+  EXPECT_EQ(detail::invokingAccountAt(root.path(), 99), std::nullopt) << "no such process";
+}
+
 TEST(ProcessInfoTest, RealProcessTableHoldsThisProcess) {
   const auto table = processTable();
   const auto self = table.find(getpid());

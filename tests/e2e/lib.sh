@@ -148,8 +148,18 @@ wait_until() {
 }
 
 # stand_in NAME SCRIPT: a program of that name in a directory that goes first
-# in PATH; other accounts may run it where they can reach $scratch.
-stand_ins=$scratch/bin
+# in PATH; other accounts may run it. As root the installer takes its tools
+# from the system's fixed path whatever PATH says, so there the stand-ins go
+# where that path starts, /usr/local/sbin, which this script's private mount
+# namespace covers with a directory of its own; the script's own commands do
+# not look there.
+if [ "$(id -u)" = 0 ]; then
+  stand_ins=/usr/local/sbin
+  mount -t tmpfs -o mode=755 tmpfs "$stand_ins" || { echo "cannot cover $stand_ins"; exit 99; }
+  PATH=$(printf '%s\n' "$PATH" | tr : '\n' | grep -vx "$stand_ins" | paste -sd: -)
+else
+  stand_ins=$scratch/bin
+fi
 stand_in() {
   mkdir -p -m 755 "$stand_ins"
   printf '#!/bin/sh\n%s\n' "$2" >"$stand_ins/$1"
@@ -166,6 +176,20 @@ case_stand_in() {
 # program interpreter), by the build's own check (embed_test.sh static-deps);
 # what that check found is in $scratch/static.
 is_static() { bash "$E2E_DIR/../../embed/embed_test.sh" static-deps "$1" >"$scratch/static" 2>&1; }
+
+# hide_tools NAME...: as root, covers each NAME in the system's fixed path
+# with /dev/null, which is not executable, until the case ends: a root
+# installer looks for its tools nowhere else. With path_without, a tool is
+# then missing for any installer.
+hide_tools() {
+  [ "$(id -u)" = 0 ] || return 0
+  for tool; do
+    for dir in /usr/local/sbin /usr/local/bin /usr/sbin /usr/bin /sbin /bin; do
+      [ -L "$dir" ] || [ ! -e "$dir/$tool" ] && continue
+      mount --bind /dev/null "$dir/$tool" && when_case_ends "umount '$dir/$tool'"
+    done
+  done
+}
 
 # path_without NAME...: a PATH whose directories hold links to every tool but these.
 path_without() {
@@ -287,30 +311,46 @@ package_info() {
 throwaway_account() {
   account=zuve2e$$
   account_home=$scratch/home
-  sudo_rule=/etc/sudoers.d/zuv-e2e-$account
-  when_finished 'userdel "$account" 2>/dev/null; groupdel "$account" 2>/dev/null'
+  make_account "$account" "$account_home"
+}
+
+# make_account NAME HOME: a throw-away account NAME that owns HOME (made
+# below $scratch); both go when the script ends.
+make_account() {
+  when_finished "userdel '$1' 2>/dev/null; groupdel '$1' 2>/dev/null"
   # Other scripts may hold the account files' lock for a moment.
   for attempt in 1 2 3 4 5; do
-    useradd -U -M -d "$account_home" -s /bin/sh "$account" 2>/dev/null && break
+    useradd -U -M -d "$2" -s /bin/sh "$1" 2>/dev/null && break
     [ "$attempt" = 5 ] && return 1
     sleep 1
   done
-  chmod 755 "$scratch" && mkdir "$account_home" && chown "$account:" "$account_home"
+  chmod 755 "$scratch" && mkdir "$2" && chown "$1:" "$2"
+}
+
+# sudo_rule NAME TAGS COMMANDS: lets account NAME run COMMANDS as root
+# through sudo without a password, with the tags given ("" for none); the
+# rule goes when the script ends.
+sudo_rule() {
+  [ -e "/etc/sudoers.d/zuv-e2e-$1" ] || when_finished "rm -f '/etc/sudoers.d/zuv-e2e-$1'"
+  printf '%s ALL=(root) NOPASSWD:%s %s\n' "$1" "$2" "$3" >"$scratch/sudo-rule-$1"
+  install -m 440 "$scratch/sudo-rule-$1" "/etc/sudoers.d/zuv-e2e-$1"
 }
 
 # allow_sudo TAGS [COMMANDS]: lets the account run COMMANDS (default: anything)
 # as root through sudo without a password, with the tags given (SETENV: or
 # NOSETENV:). The rule is removed when the script ends.
-allow_sudo() {
-  [ -e "$sudo_rule" ] || when_finished 'rm -f "$sudo_rule"'
-  printf '%s ALL=(root) NOPASSWD:%s %s\n' "$account" "$1" "${2:-ALL}" >"$scratch/sudo-rule"
-  install -m 440 "$scratch/sudo-rule" "$sudo_rule"
-}
+allow_sudo() { sudo_rule "$account" "$1" "${2:-ALL}"; }
 
 # as_account VAR=value... PROGRAM ARGS...: runs as the account in its home,
 # standard input from /dev/null; sets rc, out and err as `run` does.
-as_account() {
-  (cd "$account_home" && runuser -u "$account" -- env "$@" </dev/null >"$out" 2>"$err")
+as_account() { as_user "$account" "$account_home" "$@"; }
+
+# as_user NAME HOME VAR=value... PROGRAM ARGS...: the same as account NAME,
+# in HOME.
+as_user() {
+  as_name=$1 as_home=$2
+  shift 2
+  (cd "$as_home" && runuser -u "$as_name" -- env "$@" </dev/null >"$out" 2>"$err")
   rc=$?
 }
 

@@ -14,13 +14,20 @@ mkdir "$scratch/with blank" && chmod 755 "$scratch/with blank"
 installer="$scratch/with blank/installer"
 cp "$E2E_ROUTINE_INSTALLER" "$installer" && chmod 755 "$installer"
 log=$scratch/tool.log
-stand_in sudo "echo \"sudo \$*\" >>'$log'; shift 2; [ \"\$1\" = -E ] && shift; exec \"\$@\""
+stand_in sudo "echo \"sudo \$*\" >>'$log'; shift 2; exec \"\$@\""
 stand_in su "echo \"su \$*\" >>'$log'; exec sh -c \"\$2\""
 touch "$log" && chmod 666 "$log"
 home=$scratch/nobody
 mkdir "$home" && chown nobody "$home"
 record=$scratch/record
 touch "$record" && chmod 666 "$record"
+
+# tool_calls: the log without the arguments that carry the caller's locale
+# and terminal, which must all be there.
+tool_calls() {
+  grep -q "reinvoked-environment=LANG=C.UTF-8" "$log" || fail "the locale was not carried:" "$(cat "$log")"
+  sed "s/ '*--reinvoked-environment=[^ ']*'*//g" "$log"
+}
 
 # as_nobody VAR=value... -- SWITCHES...: runs the installer as user nobody
 # with the stand-ins first in PATH, the variables set and the switches added.
@@ -42,8 +49,9 @@ expect_stdout_has "To continue installation, root privileges are required."
 expect_stdout_has "The 'sudo' utility will now be called to reinvoke the installation script with"
 expect_stdout_has "=== Exited installation routine ==="
 expect_stdout_has "Cleaning up temporary files... succeeded"
-printf 'sudo -p Please enter your credentials\npassword for %%p@%%H:  -E %s -b --tempdir %s/work -- --reinvoked=0\n' \
-  "$installer" "$home" | diff -u - "$log" >/dev/null || fail "sudo was called as:" "$(cat -A "$log")"
+printf 'sudo -p Please enter your credentials\npassword for %%p@%%H:  %s -b --tempdir %s/work -- --reinvoked=0\n' \
+  "$installer" "$home" | diff -u - "$(tool_calls >"$scratch/calls"; echo "$scratch/calls")" >/dev/null ||
+  fail "sudo was called as:" "$(cat -A "$log")"
 head -n 2 "$record" | private_package >"$scratch/seen"
 printf 'PACKAGE\n--batch\n' | diff -u - "$scratch/seen" >/dev/null || fail "routine ran as:" "$(cat "$record")"
 [ -e "$home/work" ] && fail "work directory left behind"
@@ -55,8 +63,9 @@ expect_rc 4
 expect_stdout_has "The 'su' utility will now be called"
 expect_stdout_has "Please enter the credentials of the 'root' user"
 printf "\nError running the installer (code=4)\n" | expect_stderr
+tool_calls >"$scratch/calls"
 printf "su -c '%s' '-b' '--tempdir' '%s/work' '--su' '--' '--reinvoked=0'\n" "$installer" "$home" |
-  diff -u - "$log" >/dev/null || fail "su was called as:" "$(cat "$log")"
+  diff -u - "$scratch/calls" >/dev/null || fail "su was called as:" "$(cat "$log")"
 
 begin "su: blanks, quotes, separators, substitutions, globbing and a newline reach the routine unchanged"
 marker=$scratch/injected
@@ -87,21 +96,23 @@ expect_rc 0
 expect_stdout_lacks "root privileges are required"
 [ -s "$log" ] && fail "an escalation tool was called:" "$(cat "$log")"
 
-# The real sudo from here on.
+# The real sudo from here on, under the plain rule an administrator gives:
+# the installer's own path, without SETENV.
 command -v sudo >/dev/null || { fail "sudo is missing (scripts/setup.sh installs it)"; finish; }
 throwaway_account || { fail "cannot create a throw-away account"; finish; }
-allow_sudo SETENV:
+allow_sudo "" "$(printf '%s' "$installer" | sed 's/ /\\ /g')"
 rm -f "$record"
+mkdir -m 755 "$scratch/roots"
 
 begin "real sudo: the routine runs as root in the package directory, a relative --dir as the user meant it"
-as_account E2E_ROUTINE="record $record" "$installer" -b --dir rel/x
+as_account E2E_ROUTINE="record $record" "$installer" -b --dir ../roots/x
 expect_rc 0
 : | expect_stderr
 expect_stdout_has "The 'sudo' utility will now be called"
 expect_stdout_has "Cleaning up temporary files... succeeded"
 [ "$(stat -c %u "$record" 2>/dev/null)" = 0 ] || fail "the routine did not run as root"
 head -n 4 "$record" | private_package >"$scratch/seen"
-printf 'PACKAGE\n--batch\n--dir\n%s/rel/x\n' "$account_home" | diff -u - "$scratch/seen" ||
+printf 'PACKAGE\n--batch\n--dir\n%s/roots/x\n' "$scratch" | diff -u - "$scratch/seen" ||
   fail "routine ran as:" "$(cat "$record")"
 expect_nothing_left account_leftovers
 
@@ -129,8 +140,8 @@ expect_stdout_has "Cleaning up temporary files... succeeded"
 : | expect_stderr
 expect_nothing_left account_leftovers
 
-begin "real sudo: a rule that does not let the environment be kept"
-allow_sudo NOSETENV:
+begin "real sudo: a rule that does not cover the installer"
+allow_sudo "" /bin/true
 as_account E2E_ROUTINE="exit 0" "$installer" -b
 expect_rc 2
 expect_stderr_has "Failed gaining root privileges."

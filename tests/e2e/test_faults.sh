@@ -13,7 +13,8 @@ cd /tmp
 
 real_tar=$(command -v tar)
 real_sha256sum=$(command -v sha256sum)
-export real_tar real_sha256sum
+# The stand-ins name the real tools as they are written: the installer hands
+# its tools no variable of this script's.
 fifo=$scratch/fifo
 mkfifo "$fifo"
 ran=$scratch/routine-ran
@@ -137,7 +138,7 @@ ulimit -S -c unlimited
 begin "Ctrl-\\ while the archive is verified"
 case_stand_in sha256sum "trap '' QUIT
 case \"\$*\" in -b) echo \"\$\$\" >$fifo; exec sleep 300 ;; esac
-exec \"\$real_sha256sum\" \"\$@\""
+exec $real_sha256sum \"\$@\""
 start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b
 announced
 kill -QUIT "-$installer"  # the whole process group, as the terminal does
@@ -214,7 +215,7 @@ expect_no_leftovers
 
 begin "failed unpack removes the directory it made, unless --keep"
 case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 2 ;; esac
-exec "$real_tar" "$@"'
+exec '"$real_tar"' "$@"'
 for keep in "" --keep; do
   start_installer E2E_ROUTINE="$(routine_run)" "$E2E_ROUTINE_INSTALLER" -b $keep
   finish_installer
@@ -231,7 +232,7 @@ done
 begin "a tar that succeeds without extracting anything fails the unpack"
 when_case_ends 'rm -rf "$scratch/empty-unpack"'
 case_stand_in tar 'case "$*" in xz|xz\ --warning=no-timestamp) cat >/dev/null; exit 0 ;; esac
-exec "$real_tar" "$@"'
+exec '"$real_tar"' "$@"'
 start_installer "$INSTALLER" --unpack "$scratch/empty-unpack"
 finish_installer
 expect_rc 2
@@ -342,9 +343,9 @@ mkdir "$scratch/small"
 mount -t tmpfs -o size=4m tmpfs "$scratch/small"
 when_case_ends 'umount "$scratch/small"'
 case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
-  \"\$real_tar\" \"\$@\"; status=\$?; cat /dev/zero >$scratch/small/filler 2>/dev/null; exit \$status ;;
+  $real_tar \"\$@\"; status=\$?; cat /dev/zero >$scratch/small/filler 2>/dev/null; exit \$status ;;
 esac
-exec \"\$real_tar\" \"\$@\""
+exec $real_tar \"\$@\""
 start_installer "$INSTALLER" --unpack "$scratch/small/dir"
 finish_installer
 expect_rc 2
@@ -356,7 +357,7 @@ expect_clean
 expect_no_leftovers
 
 begin "a sha256sum that writes far too much neither hangs nor confuses"
-case_stand_in sha256sum '"$real_sha256sum" "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
+case_stand_in sha256sum "$real_sha256sum"' "$@"; head -c 2000000 /dev/zero | tr "\0" x; echo'
 start_installer "$INSTALLER" --verify
 finish_installer
 expect_rc 0
@@ -372,9 +373,9 @@ for row in "zuvinst|mv zuvinst $scratch/outside && ln -s $scratch/outside zuvins
   begin "unpacked '$refused' that is a link to a directory elsewhere"
   when_case_ends 'rm -rf "$scratch/outside" "$scratch/unpacked"'
   case_stand_in tar "case \"\$*\" in xz|xz\\ --warning=no-timestamp)
-  \"\$real_tar\" \"\$@\" || exit; ${row#*|}; exit ;;
+  $real_tar \"\$@\" || exit; ${row#*|}; exit ;;
 esac
-exec \"\$real_tar\" \"\$@\""
+exec $real_tar \"\$@\""
   start_installer "$INSTALLER" --unpack "$scratch/unpacked"
   finish_installer
   expect_rc 2

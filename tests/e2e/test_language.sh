@@ -123,6 +123,7 @@ begin "ZUV_I18N_DIR names the catalogues: no extraction, no second run"
 # Without tar the extraction would fail with a warning; the checksum tool
 # tells which process started it.
 stand_in sha256sum "echo \$PPID >'$scratch/parent'; exec $(command -v sha256sum) \"\$@\""
+hide_tools tar
 env $in_german PATH="$stand_ins:$(path_without tar)" "$INSTALLER" --verify </dev/null >"$out" 2>"$err" &
 pid=$!
 wait $pid
@@ -142,6 +143,7 @@ for domain in installer tuxinfo zuvpal zuvaux tclap; do
   printf 'msgid "Verifying contained installation data... "\nmsgstr "PLANTED "\n\nmsgid "succeeded"\nmsgstr "PLANTED"\n' |
     msgfmt -o "/tmp/de/LC_MESSAGES/$domain.mo" -
 done
+hide_tools tar
 run $german ZUV_I18N_DIR= PATH="$(path_without tar)" "$INSTALLER" --verify
 expect_rc 0
 { title; echo "Verifying contained installation data... succeeded"; } | expect_stdout

@@ -50,6 +50,7 @@ checksum_fault() {
 }
 
 begin "no sha256sum in PATH"
+hide_tools sha256sum
 checksum_fault "$(path_without sha256sum)" \
   "Cannot verify data, because the 'sha256sum' program wasn't found on this system"
 

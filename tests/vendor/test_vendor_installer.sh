@@ -68,7 +68,7 @@ diff -u "$scratch/expected" "$scratch/identity" >"$scratch/diff" || fail "identi
 
 begin "the routine gets its own arguments and zuv.info"
 record=$scratch/record
-run ZUV_I18N_DIR= ACME_RECORD="$record" "$installer" --batch -- --acme-mode "two words" --reinvoked
+run ZUV_I18N_DIR= "$installer" --batch -- --acme-mode "two words" --acme-record="$record" --reinvoked
 expect_rc 0
 expect_stdout_has "ACME routine ran"
 cat >"$scratch/expected" <<'RECORD'
@@ -92,7 +92,7 @@ RECORD
 diff -u "$scratch/expected" "$record" >"$scratch/diff" || fail "routine record:" "$(cat "$scratch/diff")"
 
 begin "the support hint names the vendor's address"
-run ZUV_I18N_DIR= ACME_EXIT=1 "$installer" --batch
+run ZUV_I18N_DIR= "$installer" --batch -- --acme-exit=1
 expect_rc 2
 expect_stdout_has "mail at help@acme.example. If you do so"
 expect_stdout_lacks "zuv-helpdesk"
