@@ -1,5 +1,6 @@
 // distribution_detection_test.cpp - distribution and release from fixture /etc trees.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <sstream>
@@ -143,6 +144,20 @@ TEST(DistributionDetection, ReleaseFileFoundThroughSymbolicLink) {
   std::ostringstream errors;
   detect(info, tree.path(), errors);
   EXPECT_EQ(info.distribution, ArchLinux);
+}
+
+TEST(DistributionDetection, ReleaseFilesThatNeverEndAreNotRead) {
+  // A FIFO without a writer would block the open, /dev/zero fill memory: both
+  // are passed over, and the regular file behind them still counts.
+  TempTree tree;
+  tree.writeFile("etc/debian_version", "12.5\n");
+  tree.link("etc/lsb-release", "/dev/zero");
+  ASSERT_EQ(::mkfifo((tree.path() + "/etc/os-release").c_str(), 0644), 0);
+  LinuxInfo info;
+  std::ostringstream errors;
+  detect(info, tree.path(), errors);
+  EXPECT_EQ(info.distribution, Debian);
+  EXPECT_EQ(info.major, 12);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // lsb_release.cpp - the lsb-release reader (Ubuntu and Linux Mint).
 #include "linuxinfo/lsb_release.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "linuxinfo/root_path.h"
 #include "linuxinfo/text_fields.h"
@@ -13,7 +13,7 @@ bool parseLsbRelease(LinuxInfo& info, const std::string& root) {
   const std::string path = rootedPath(root, "/etc/lsb-release");
   if (!fs::exists(path, true)) return false;
 
-  std::ifstream file(path);
+  std::istringstream file(releaseFileText(path));
   forEachKeyValue(file, [&info](const std::string& key, const std::string& value) {
     if (key == "DISTRIB_ID") {
       if (value == "Ubuntu") {

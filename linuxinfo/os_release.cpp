@@ -1,7 +1,7 @@
 // os_release.cpp - the os-release reader.
 #include "linuxinfo/os_release.h"
 
-#include <fstream>
+#include <sstream>
 
 #include "app/console/text_format.h"
 #include "linuxinfo/root_path.h"
@@ -30,7 +30,7 @@ bool parseOsRelease(LinuxInfo& info, const std::string& root) {
   const std::string path = rootedPath(root, "/etc/os-release");
   if (!fs::exists(path, true)) return false;
 
-  std::ifstream file(path);
+  std::istringstream file(releaseFileText(path));
   bool unknownId = false;
   forEachKeyValue(file, [&info, &unknownId](const std::string& key, const std::string& value) {
     if (key == "ID") {

@@ -2,7 +2,7 @@
 #include "linuxinfo/release_file.h"
 
 #include <array>
-#include <fstream>
+#include <sstream>
 
 #include "app/console/text_format.h"
 #include "linuxinfo/root_path.h"
@@ -28,7 +28,7 @@ constexpr std::array<ReleaseFile, 5> kReleaseFiles{{
 }};
 
 std::string firstLine(const std::string& path) {
-  std::ifstream file(path);
+  std::istringstream file(releaseFileText(path));
   std::string line;
   std::getline(file, line);
   return line;
@@ -50,7 +50,7 @@ void parseGentoo(LinuxInfo& info, const std::string& path) {
 }
 
 void parseDebian(LinuxInfo& info, const std::string& path) {
-  std::ifstream file(path);
+  std::istringstream file(releaseFileText(path));
   std::string word;
   file >> word;
   scanDotted(word, {&info.major, &info.minor, &info.patch});
@@ -87,7 +87,7 @@ void parseRedHat(LinuxInfo& info, const std::string& path) {
 }
 
 void parseSuse(LinuxInfo& info, const std::string& path) {
-  std::ifstream file(path);
+  std::istringstream file(releaseFileText(path));
   forEachKeyValue(file, [&info](const std::string& key, const std::string& value) {
     if (key == "VERSION") {
       scanDotted(value, {&info.major});

@@ -5,7 +5,15 @@
 #include <istream>
 #include <limits>
 
+#include "pal/fs/regular_file.h"
+
 namespace zuv {
+
+std::string releaseFileText(const std::string& path) {
+  std::string text;
+  fs::readRegularFile(path, text, std::size_t{1} << 20);
+  return text;
+}
 
 namespace {
 

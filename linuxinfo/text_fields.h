@@ -19,6 +19,11 @@ namespace zuv {
 /// from both ends of each piece. Empty pieces are always dropped.
 std::vector<std::string> splitFields(std::string_view text, char separator, bool trim);
 
+/// The text of the release file at `path`: empty when it is missing,
+/// unreadable, no regular file (a FIFO, /dev/zero) or larger than 1 MiB,
+/// which no release file is.
+std::string releaseFileText(const std::string& path);
+
 /// `text` without the white space at both of its ends.
 std::string trimWhiteSpace(std::string_view text);
 

@@ -11,7 +11,9 @@
 #include <libconfig.h++>
 #include <vector>
 
+
 #include "pal/error.h"
+#include "pal/fs/regular_file.h"
 #include "pal/text_domains.h"
 #include "product/config_guard.h"
 #include "product/product_identity.h"
@@ -39,30 +41,6 @@ std::string formatWithPath(const char* format, const std::string& path) {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
-/// The whole of a regular file at `path`; false when it is missing, not
-/// readable or not a regular file (a directory, a FIFO that would never end).
-bool readRegularFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  text.clear();
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.append(buffer, static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
 
 const std::string& globalConfigPath() { return pathStorage(); }
@@ -79,7 +57,7 @@ bool readGlobalConfig(libconfig::Config& document, const std::string& path) {
   // Read here, once, and handed to libconfig as text: it then opens no file
   // of its own.
   std::string text;
-  if (!readRegularFile(path, text)) return false;
+  if (!fs::readRegularFile(path, text)) return false;
   auto configError = [&](int line, const std::string& reason) {
     return ConfigError(
         formatWithPath(tuxinfoText("The global product configuration file '%s' contains errors:"), path),
