@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/stdout_check.h"
 #include "installer/carried_environment.h"
 #include "installer/exit_codes.h"
 #include "installer/root_environment.h"
@@ -42,11 +43,13 @@ int main(int argc, char** argv) {
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   const int count = static_cast<int>(arguments.size());
+  zuv::watchStandardOutput();
   std::unique_ptr<zuv::RootInstaller> installer;
   try {
     installer = std::make_unique<zuv::RootInstaller>(count, pointers.data());
     int code = installer->execute(false);
     installer.reset();
+    zuv::noteExitCode(code);
     return code;
   } catch (const zuv::Exception& e) {
     installer.reset();

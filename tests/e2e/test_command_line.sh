@@ -94,4 +94,14 @@ printf -- '--batch\n--dir\n/opt/x\n' | diff -u - "$scratch/args" >/dev/null ||
   fail "elevated run called the routine wrongly:" "$(cat "$scratch/record")"
 [ ! -e "${workdir%/zuvinst}" ] || fail "the elevated run left ${workdir%/zuvinst}"
 
+# Output that cannot be written is a failure, not a success.
+for args in "--info --json" "--info" "--help" "--version"; do
+  begin "$args into a full device ends with 2 and says why"
+  # shellcheck disable=SC2086
+  ZUV_I18N_DIR= "$INSTALLER" $args >/dev/full 2>"$err" </dev/null
+  rc=$?
+  expect_rc 2
+  expect_stderr_has "Error writing to standard output"
+done
+
 finish
