@@ -92,7 +92,7 @@ bool readGlobalConfig(libconfig::Config& document, const std::string& path) {
 
 bool loadGlobalConfig(ProductIdentity& identity) { return loadGlobalConfig(identity, globalConfigPath()); }
 
-bool loadGlobalConfig(ProductIdentity& identity, const std::string& path) {
+bool loadGlobalConfig(ProductIdentity& identity, const std::string& path, bool reportMissingRoot) {
   libconfig::Config document;
   if (!readGlobalConfig(document, path)) return false;
 
@@ -102,7 +102,8 @@ bool loadGlobalConfig(ProductIdentity& identity, const std::string& path) {
   const libconfig::Setting& product = top[section.c_str()];
 
   if (!product.lookupValue("root", identity.rootDir)) {
-    std::cerr << tuxinfoText("Strange product section in global configuration file. Missing root "
+    if (reportMissingRoot)
+      std::cerr << tuxinfoText("Strange product section in global configuration file. Missing root "
                           "setting.")
               << '\n';
     return false;

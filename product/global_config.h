@@ -35,7 +35,9 @@ bool readGlobalConfig(libconfig::Config& document, const std::string& path);
 /// has no such group; false with a message on standard error when the group
 /// has no string `root`. Throws ConfigError on a syntax error.
 bool loadGlobalConfig(ProductIdentity& identity);
-/// The same for the file at `path`.
-bool loadGlobalConfig(ProductIdentity& identity, const std::string& path);
+/// The same for the file at `path`; without `reportMissingRoot` a group
+/// without its root is passed over silently (a second look at a file whose
+/// first load has said so).
+bool loadGlobalConfig(ProductIdentity& identity, const std::string& path, bool reportMissingRoot = true);
 
 }  // namespace zuv

@@ -18,7 +18,8 @@ std::optional<ProductIdentity> installedCopy(const ProductIdentity& product, con
   copy.rootDir.clear();
   copy.group.clear();
   copy.user.clear();
-  if (!loadGlobalConfig(copy, globalConfigPathBelow(root))) return std::nullopt;
+  // The load at start has said what is wrong with the group.
+  if (!loadGlobalConfig(copy, globalConfigPathBelow(root), false)) return std::nullopt;
   return copy;
 }
 

@@ -20,8 +20,8 @@ std::string globalConfigPathBelow(const std::string& root);
 /// The installed copy of `product`'s kind as that file records it: root
 /// directory, build identity and accounts of its group, everything the group
 /// does not give left empty. Nothing when the file cannot be read, has no
-/// group for the kind, or the group has no string `root` (reported on
-/// standard error as every load of the file does).
+/// group for the kind, or the group has no string `root` (not reported
+/// again: the product's identity is loaded at start, which says so).
 std::optional<ProductIdentity> installedCopy(const ProductIdentity& product, const std::string& root);
 
 }  // namespace zuv

@@ -73,8 +73,7 @@ TEST_F(InstalledCopyTest, NoCopyWithoutAUsableGroup) {
   const std::pair<const char*, const char*> cases[] = {
       {nullptr, ""},
       {"snc = { root = \"/opt/snc\"; };\n", ""},
-      {"kvr = { version_nr = \"4.00\"; };\n",
-       "Strange product section in global configuration file. Missing root setting.\n"},
+      {"kvr = { version_nr = \"4.00\"; };\n", ""},
   };
   for (const auto& [text, errors] : cases) {
     SCOPED_TRACE(text ? text : "no file");

@@ -137,6 +137,15 @@ expect_rc 2
 : | expect_stdout
 expect_stderr_has "The global product configuration file '/etc/zuv.info' contains errors:"
 
+begin "a group without its root: said once, and installed is null"
+etc=$(fixture rootless)
+printf 'kvr = { version_nr = "4.00"; };\n' >"$etc/zuv.info"
+for json in "" --json; do
+  in_fixture "$etc" "$INSTALLER" --info $json
+  expect_rc 0
+  echo "Strange product section in global configuration file. Missing root setting." | expect_stderr
+done
+
 begin "after an installation, --info --json shows the installed copy"
 etc=$(fixture installs)
 in_fixture "$etc" "$INSTALLER" --batch --dir "$scratch/product"
