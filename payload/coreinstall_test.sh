@@ -409,6 +409,24 @@ $identity
 "
     [ "$(stat -c '%a %U' "$global")" = "644 root" ] || fail "$global has $(stat -c '%a %U' "$global")"
 
+    # The file keeps the mode and group an administrator gave it.
+    chmod 640 "$global" && chgrp adm "$global"
+    run 0 "" --batch --dir "$tmp/first"
+    [ "$(stat -c '%a %U %G' "$global")" = "640 root adm" ] || fail "$global has $(stat -c '%a %U %G' "$global")"
+    chmod 644 "$global" && chgrp root "$global"
+
+    # A record that cannot be written (a full /etc; here a file size limit,
+    # 2 KiB in dash's 512-byte blocks, that only the record exceeds) is
+    # reported as such, not as a syntax error, and the old file stays.
+    printf '# %s\n' "$(head -c 6000 /dev/zero | tr '\0' x)" >"$global"
+    cp "$global" "$tmp/global-before"
+    (ulimit -f 4; exec "$package/install/coreinstall" --batch --dir "$tmp/full") >"$tmp/out" 2>&1
+    status=$?
+    [ "$status" -eq 1 ] || fail "a full /etc: status $status"
+    grep -q "cannot write the new '$global' beside it" "$tmp/out" || fail "a full /etc: $(cat "$tmp/out")"
+    cmp -s "$global" "$tmp/global-before" || fail "a full /etc: the old record changed"
+    rm -f "$global"
+
     # Other products' entries, comments and layout stay; the old kvr entry
     # goes, wherever it stood; the file is replaced, not written in place.
     others='# products on this machine
