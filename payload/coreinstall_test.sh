@@ -409,6 +409,19 @@ $identity
 "
     [ "$(stat -c '%a %U' "$global")" = "644 root" ] || fail "$global has $(stat -c '%a %U' "$global")"
 
+    # Two products recording at once both keep their record.
+    other=$tmp/other-product/zuvinst
+    mkdir -p "${other%/zuvinst}" && cp -a "$package" "$other"
+    sed -i 's/^section=kvr$/section=snc/' "$other/install/coreinstall"
+    for round in 1 2 3 4 5 6; do
+        rm -f "$global"
+        "$package/install/coreinstall" --batch --dir "$tmp/both-kvr" >"$tmp/out-kvr" 2>&1 &
+        "$other/install/coreinstall" --batch --dir "$tmp/both-snc" >"$tmp/out-snc" 2>&1 &
+        wait
+        grep -q '^kvr = {' "$global" && grep -q '^snc = {' "$global" ||
+            { fail "round $round lost a record: $(cat "$global")"; break; }
+    done
+
     # The file keeps the mode and group an administrator gave it.
     chmod 640 "$global" && chgrp adm "$global"
     run 0 "" --batch --dir "$tmp/first"
