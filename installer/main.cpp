@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/exit_codes.h"
+#include "installer/payload.h"
 #include "installer/root_environment.h"
 #include "installer/root_installer.h"
 #include "installer/routine_arguments.h"
@@ -20,6 +21,12 @@ int reportError(const zuv::Exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The runtime itself, run as it was built: nothing to install.
+  if (zuv::payloadSize() == 0) {
+    std::cerr << "This program is the installer runtime and carries no installation data; "
+                 "zuv-make-installer makes installers of it.\n";
+    return zuv::exit_code::kFailure;
+  }
   // The elevated run is started through su or sudo by whoever may: nothing of
   // its caller's environment may steer it, from the very first step on.
   if (zuv::isReinvocation(argc, argv)) zuv::cleanRootEnvironment();

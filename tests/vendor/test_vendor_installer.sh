@@ -1,6 +1,7 @@
 #!/bin/sh
 # A vendor builds a signed installer of their own product in one command
-# (scripts/make-installer.sh) and checks what it carries: --version, the
+# (scripts/make-installer.sh, which builds the runtime and runs the
+# installer writer) and checks what it carries: --version, the
 # title, --info, zuv.info, the support hint, the routine's own arguments, and
 # the signature, also after attaching a configuration. Leaves the installer
 # and zuv-sysinfo in $VENDOR_WORK/out for the reproducibility check.
@@ -35,6 +36,7 @@ expect_rc 0
 expect_stdout_has "wrote $installer, its signature $output_name.sig and the public key vendor.gpg"
 [ -x "$installer" ] && [ -f "$installer.sig" ] && [ -f "$out_dir/vendor.gpg" ] ||
   fail "missing output:" "$(ls "$out_dir")"
+cp "$installer" "$out_dir/$output_name.plain"
 cmake --build "$build" --target zuv-sysinfo -j2 >"$scratch/sysinfo.log" 2>&1 || fail "zuv-sysinfo:" "$(tail "$scratch/sysinfo.log")"
 cp "$build/zuv-sysinfo" "$out_dir/zuv-sysinfo"
 
@@ -127,8 +129,5 @@ expect_stdout_has "Size of attached configuration: 19 bytes"
 section=$(readelf -S -W "$installer" | sed -n 's/^ *\[ *[0-9]*\] \(.*\)$/\1/p' | awk '$1 == "zuv" { print $4 }')
 [ -n "$section" ] || fail "no section zuv"
 flipped_rejected "$installer" $(($(printf "%d" "0x$section") + 3)) || fail "gpgv accepts a changed configuration"
-# The build's own installer stays as it was built, without the configuration.
-cmp -s "$build/$output_name" "$installer" && fail "the attachment went into the build's installer"
-cp "$build/$output_name" "$out_dir/$output_name.plain"
 
 finish
