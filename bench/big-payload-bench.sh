@@ -11,7 +11,7 @@
 # working process) and the build's peak memory per tool (bench_helper.py
 # treepeak). Everything it made is removed at the end unless --keep.
 # Needs bash, python3, cmake, GNU tar, pigz, makeself and room on disk: some
-# nine times the payload (payload, member cache, archive, payload object,
+# nine times the payload (payload, member cache, archive,
 # installer, unpacked data, makeself's file and its unpacked data).
 set -euo pipefail
 export LC_ALL=C
@@ -109,9 +109,9 @@ sync
 
 note "configuring and building kvr-installer ..."
 timed conf_us cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_PAYLOAD_DIR="$payload"
-# The program's objects first, untimed: the figures are those of the
-# payload's way into the installer (pack, assemble, link, strip).
-timed compile_us cmake --build "$build_dir" --target zuv_installer_main -j2
+# The runtime first, untimed: the figures are those of the payload's way
+# into the installer (the writer: pack and write).
+timed compile_us cmake --build "$build_dir" --target zuv-runtime -j2
 treepeak build_us cmake --build "$build_dir" --target kvr-installer -j2
 installer="$build_dir/kvr-installer"
 archive=$(find "$build_dir" -path '*/kvr-installer.payload/payload.tar.gz' -print -quit)
@@ -160,7 +160,7 @@ echo "archive:   $(gb "$archive_bytes") GB; installer $(gb "$installer_bytes") G
 echo "machine:   $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 printf '%-44s %12s %12s\n' "" "installer" "makeself"
-printf '%-44s %11ss %11ss\n' "build (pack, assemble, link, strip)" "$(secs "$build_us")" "$(secs "$ms_build_us")"
+printf '%-44s %11ss %11ss\n' "build (pack and write)" "$(secs "$build_us")" "$(secs "$ms_build_us")"
 printf '%-44s %11ss %11ss\n' "rebuild after one small file changed" "$(secs "$rebuild_us")" "$(secs "$ms_build_us")"
 printf '%-44s %11ss %12s\n' "build with nothing changed" "$(secs "$noop_us")" "-"
 printf '%-44s %11ss %11ss\n' "verify (--verify / --check)" "$(secs "$verify_us")" "$(secs "$ms_check_us")"

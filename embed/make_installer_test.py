@@ -162,6 +162,24 @@ class WriterTest(unittest.TestCase):
         self.assertIn("the work directory '%s' is in use by another run" % work, err)
         self.assertFalse(os.path.exists(self.output))
 
+    def test_concurrent_runs_never_report_a_wrong_installer(self):
+        for round in range(4):
+            with self.subTest(round=round):
+                runs = [subprocess.Popen(
+                    [sys.executable, os.path.join(HERE, "make_installer.py"), "--runtime", RUNTIME,
+                     "--work-dir", os.path.join(self.dir, "work"), *IDENTITY, "--version=%d.%d" % (round, n),
+                     self.payload, self.output], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    for n in range(2)]
+                results = [(run.wait(), run.stdout.read().decode(), run.stderr.read().decode()) for run in runs]
+                wrote = [n for n, (code, out, _) in enumerate(results) if code == 0 and "wrote" in out]
+                for code, _, err in results:
+                    self.assertTrue(code == 0 or "is in use by another run" in err, err)
+                self.assertTrue(wrote)
+                record, archive = read_installer(self.output)
+                self.assertEqual(record["sha256"], hashlib.sha256(archive).digest())
+                versions = ["%d.%d" % (round, n) for n in wrote]
+                self.assertIn(record["product_version"].rstrip(b"\0").decode(), versions)
+
     def test_any_output_name(self):
         for name in ("semi;colon", "back\\slash", "-leading dash", "caf\xe9 \n line"):
             with self.subTest(name=name):
