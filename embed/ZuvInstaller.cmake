@@ -185,7 +185,7 @@ function(zuv_add_installer target)
   if(Z_EXCLUDE_FROM_ALL)
     set(all "")
   endif()
-  file(MAKE_DIRECTORY "${work}")
+  file(MAKE_DIRECTORY "${work}" "${output_dir}")
   # A target, so that it runs at every build: the writer itself finds out
   # whether anything changed, and leaves the installer alone when not.
   add_custom_target(${target} ${all}

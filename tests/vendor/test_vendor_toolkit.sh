@@ -18,12 +18,14 @@ export TZ=UTC
 # Only what the toolkit needs, and a shell to run it from.
 tools=$scratch/tools
 mkdir "$tools"
-for tool in sh python3 tar pigz gzip; do ln -s "$(command -v "$tool")" "$tools/$tool"; done
+for tool in sh tar pigz gzip; do ln -s "$(command -v "$tool")" "$tools/$tool"; done
+# The interpreter itself, not a wrapper that may stand in for it in PATH.
+ln -s "$(python3 -c 'import os, sys; print(os.path.realpath(sys.executable))')" "$tools/python3"
 ln -s "$prefix/bin/zuv-make-installer" "$tools/zuv-make-installer"
 
-# make NAME [OPTION...]: makes $scratch/NAME with the toolkit, and nothing
-# but $tools in PATH.
-make() {
+# toolkit_make NAME [OPTION...]: makes $scratch/NAME with the toolkit, and
+# nothing but $tools in PATH.
+toolkit_make() {
   name=$1
   shift
   run env -i PATH="$tools" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" zuv-make-installer \
@@ -37,7 +39,7 @@ for tool in cc gcc c++ g++ clang as ld objcopy cmake make; do
 done
 
 begin "the toolkit makes the installer"
-make acme-setup
+toolkit_make acme-setup
 expect_rc 0
 expect_stdout_has "wrote $scratch/acme-setup"
 installer=$scratch/acme-setup
@@ -81,7 +83,7 @@ grep -qx "version_nr 7.3" "$scratch/record" && grep -qx "build_nr r42" "$scratch
   fail "routine record:" "$(cat "$scratch/record" 2>/dev/null)"
 
 begin "a second build is the same, byte for byte"
-make again --work-dir "$scratch/other-work"
+toolkit_make again --work-dir "$scratch/other-work"
 expect_rc 0
 cmp "$installer" "$scratch/again" >/dev/null || fail "the installers differ:" "$(cmp "$installer" "$scratch/again")"
 
