@@ -67,16 +67,6 @@ mkdir -p "$scratch"
 : >"$scratch/$marker"
 log=$scratch/log
 
-# timed VAR COMMAND...: wall time in microseconds into VAR.
-timed() {
-  local var=$1 t0 t1 rc=0
-  shift
-  t0=${EPOCHREALTIME/./}
-  "$@" >"$log" 2>&1 || rc=$?
-  t1=${EPOCHREALTIME/./}
-  printf -v "$var" '%d' $((t1 - t0))
-  [ $rc = 0 ] || { note "failed: $*"; tail -n 30 "$log" >&2; exit 1; }
-}
 secs() { st scale "$1" 1e6 2; }
 mb() { st scale "$1" 1024 1; }
 
@@ -103,18 +93,18 @@ note "timing $rounds rounds of each build ..."
 declare -a writer_us makeself_us packer_us rebuild_us
 for ((i = 0; i < rounds; i++)); do
   rm -rf "$out/work" "$out/acme-setup" "$out/packed"
-  timed t "$writer" "${identity[@]}" --work-dir "$out/work" "$payload" "$out/acme-setup"
+  logged t "$writer" "${identity[@]}" --work-dir "$out/work" "$payload" "$out/acme-setup"
   writer_us+=("$t")
   mkdir "$out/packed"
-  timed t python3 "$packer" "$payload" "$out/packed/a.tar.gz" "$out/packed/a.sha256"
+  logged t python3 "$packer" "$payload" "$out/packed/a.tar.gz" "$out/packed/a.sha256"
   packer_us+=("$t")
   rm -f "$out/acme.run"
-  timed t makeself --sha256 --nox11 --quiet --tar-quietly "$payload/zuvinst" "$out/acme.run" \
+  logged t makeself --sha256 --nox11 --quiet --tar-quietly "$payload/zuvinst" "$out/acme.run" \
     "ZUV Development Kit" ./install/coreinstall
   makeself_us+=("$t")
   # One small file changed: the writer's second build in the same work directory.
   echo "changed $i" >>"$(find "$payload/zuvinst/small" -type f | sort | sed -n 10p)"
-  timed t "$writer" "${identity[@]}" --work-dir "$out/work" "$payload" "$out/acme-setup"
+  logged t "$writer" "${identity[@]}" --work-dir "$out/work" "$payload" "$out/acme-setup"
   rebuild_us+=("$t")
   sleep 2.1
 done
@@ -138,7 +128,7 @@ line=$(python3 "$helper" peakrss -- "$writer" "${identity[@]}" --work-dir "$out/
 [[ $line =~ hwm_kb=([0-9]+).*rc=0 ]] || { note "peakrss failed: $line"; exit 1; }
 writer_kb=${BASH_REMATCH[1]}
 rm -rf "$out/big-work" "$out/big-setup"
-timed big_us python3 "$helper" treepeak -- "$writer" "${identity[@]}" --work-dir "$out/big-work" "$big" \
+logged big_us python3 "$helper" treepeak -- "$writer" "${identity[@]}" --work-dir "$out/big-work" "$big" \
   "$out/big-setup"
 peaks=$(sed -n 's/^peak //p' "$log")
 build_kb=$(awk '{ n += $2 } END { print n }' <<<"$peaks")

@@ -26,7 +26,6 @@ import fcntl
 import hashlib
 import json
 import os
-import signal
 import struct
 import subprocess
 import sys
@@ -39,6 +38,7 @@ sys.path.insert(0, HERE)
 
 import elf_image  # noqa: E402
 import payload_record  # noqa: E402
+import tool_run  # noqa: E402
 
 PROG = "zuv-make-installer"
 CHUNK = 1 << 20
@@ -318,21 +318,7 @@ class Writer:
 
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
-    writer = Writer(args)
-    # A signal ends the run through the clean-up below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    signal.signal(signal.SIGHUP, lambda *_: sys.exit(128 + signal.SIGHUP))
-    try:
-        writer.run()
-    except (Failure, payload_record.IdentityError) as e:
-        print("%s: %s" % (PROG, e), file=sys.stderr)
-        return 1
-    except OSError as e:
-        print("%s: %s" % (PROG, e), file=sys.stderr)
-        return 1
-    finally:
-        writer.cleanup()
-    return 0
+    return tool_run.run(PROG, Writer(args), (Failure, payload_record.IdentityError))
 
 
 if __name__ == "__main__":
