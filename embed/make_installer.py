@@ -246,19 +246,7 @@ class Writer:
         if self.up_to_date(stamp, key):
             print("%s: %s is up to date" % (PROG, args.output))
             return
-        outdir = os.path.dirname(self.output)
-        self.temporary = os.path.join(outdir, ".%s.tmp.%d" % (os.path.basename(self.output), os.getpid()))
-        fd = os.open(self.temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o777)
-        with os.fdopen(fd, "wb") as out:
-            runtime.seek(0)
-            data = bytearray(runtime.read())
-            for at, raw in headers.items():
-                data[at:at + len(raw)] = raw
-            out.write(data)
-            out.write(bytes(archive_at - len(data)))
-            out.flush()
-            with open(packed.archive, "rb") as archive:
-                copy_range(archive, out, facts["archive_size"])
+        self.write_temporary(runtime, headers, archive_at, packed.archive, facts["archive_size"])
         if args.attach:
             self.tool(["bash", os.path.join(HERE, "attach-config.sh"), self.temporary, args.attach, self.temporary],
                       "attaching '%s'" % args.attach)
@@ -272,16 +260,41 @@ class Writer:
             if args.gnupg_home:
                 command += ["-g", args.gnupg_home]
             self.tool(command + [self.output], "signing '%s'" % args.output)
-        info = os.stat(self.output)
-        with open(stamp + ".tmp", "w") as f:
-            json.dump({"key": key, "output": self.output, "inode": info.st_ino, "size": info.st_size,
-                       "mtime_ns": info.st_mtime_ns}, f)
-        os.replace(stamp + ".tmp", stamp)
+        self.remember(stamp, key)
         extra = ""
         if args.sign:
             extra = ", its signature %s.sig and the public key %s" % (os.path.basename(self.output),
                                                                       os.path.basename(self.public_key()))
         print("%s: wrote %s%s" % (PROG, args.output, extra))
+
+    def write_temporary(self, runtime, headers, archive_at, archive, archive_size):
+        """Writes the installer beside the output, under a temporary name: the
+        runtime with `headers` (file offset -> bytes) in place, zeros up to
+        `archive_at`, then the archive."""
+        outdir = os.path.dirname(self.output)
+        self.temporary = os.path.join(outdir, ".%s.tmp.%d" % (os.path.basename(self.output), os.getpid()))
+        fd = os.open(self.temporary, os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC, 0o777)
+        with os.fdopen(fd, "wb") as out:
+            runtime.seek(0)
+            data = bytearray(runtime.read())
+            for at, raw in headers.items():
+                data[at:at + len(raw)] = raw
+            out.write(data)
+            out.write(bytes(archive_at - len(data)))
+            out.flush()
+            with open(archive, "rb") as f:
+                copy_range(f, out, archive_size)
+
+    def output_state(self, key):
+        info = os.stat(self.output)
+        return {"key": key, "output": self.output, "inode": info.st_ino, "size": info.st_size,
+                "mtime_ns": info.st_mtime_ns}
+
+    def remember(self, stamp, key):
+        """Records what the output was made of, for the next run."""
+        with open(stamp + ".tmp", "w") as f:
+            json.dump(self.output_state(key), f)
+        os.replace(stamp + ".tmp", stamp)
 
     def public_key(self):
         return self.args.public_key or os.path.join(os.path.dirname(self.output), "vendor.gpg")
@@ -300,16 +313,17 @@ class Writer:
         return sha.hexdigest()
 
     def up_to_date(self, stamp, key):
+        """Whether the output is the one that the last run made of the same
+        inputs (and still has its signature when signed)."""
         try:
             with open(stamp) as f:
                 old = json.load(f)
-            info = os.stat(self.output)
+            now = self.output_state(key)
         except (OSError, ValueError):
             return False
         if self.args.sign and not (os.path.exists(self.output + ".sig") and os.path.exists(self.public_key())):
             return False
-        return old == {"key": key, "output": self.output, "inode": info.st_ino, "size": info.st_size,
-                       "mtime_ns": info.st_mtime_ns}
+        return old == now
 
     def tool(self, command, what):
         if subprocess.run(command).returncode != 0:
