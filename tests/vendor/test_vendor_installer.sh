@@ -40,6 +40,14 @@ cp "$installer" "$out_dir/$output_name.plain"
 cmake --build "$build" --target zuv-sysinfo -j2 >"$scratch/sysinfo.log" 2>&1 || fail "zuv-sysinfo:" "$(tail "$scratch/sysinfo.log")"
 cp "$build/zuv-sysinfo" "$out_dir/zuv-sysinfo"
 
+begin "a second run on the same build directory is refused while one runs"
+cp "$installer" "$scratch/before"
+run flock "$build/make-installer.lock" sh "$make_installer" -j2 --build-dir "$build" "$payload" "$installer" \
+  -DZUV_VERSION=9.9
+expect_rc 1
+expect_stderr_has "another run of make-installer.sh is using the build directory '$build'"
+cmp -s "$scratch/before" "$installer" || fail "the refused run changed the installer"
+
 begin "--version and title"
 run "$installer" --version
 expect_rc 0
