@@ -37,6 +37,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, HERE)
 
 import elf_image  # noqa: E402
+import make_archive  # noqa: E402
 import payload_record  # noqa: E402
 import tool_run  # noqa: E402
 
@@ -137,11 +138,11 @@ class Packed:
         self.members = os.path.join(work, "members")
 
     def pack(self, payload, mtime, any_layout):
-        command = [sys.executable, os.path.join(HERE, "make_archive.py"), "-t", str(mtime), "-s", self.size,
-                   "-l", self.layout, "-c", self.members]
+        """Runs the packer in this process: one interpreter start less."""
+        argv = ["-t", str(mtime), "-s", self.size, "-l", self.layout, "-c", self.members]
         if any_layout:
-            command.append("--any-layout")
-        if subprocess.run(command + ["--", payload, self.archive, self.digest]).returncode != 0:
+            argv.append("--any-layout")
+        if make_archive.main(argv + ["--", payload, self.archive, self.digest]) != 0:
             raise Failure("packing '%s' failed" % payload)
 
     def facts(self):
