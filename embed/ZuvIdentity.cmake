@@ -34,8 +34,9 @@
 # product code fails the configure step and lists the known ones) and adds a
 # generated definition of zuv::thisBuild() (product/build_identity.h) to
 # <target>, for programs other than installers (installers read theirs from
-# their payload record). The generated file is rewritten only when a value
-# changes.
+# their payload record); such a program has no payload to date it by, so an
+# empty build date is SOURCE_DATE_EPOCH at configure time, else 0. The
+# generated file is rewritten only when a value changes.
 
 include_guard(GLOBAL)
 
