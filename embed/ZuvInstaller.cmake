@@ -75,7 +75,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/ZuvIdentity.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/ZuvSigning.cmake")
 
 set(ZUV_INSTALLER_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL
-    "Directory of make_archive.py, payload.S, payload.ld and attach-config.sh")
+    "Directory of make_installer.py, make_archive.py, payload.ld, split-debug.sh and attach-config.sh")
 find_program(ZUV_PYTHON3 python3 REQUIRED)
 set(ZUV_ARCHIVE_MTIME "" CACHE STRING
     "Modification time (seconds since the epoch) of every member of installer archives; empty: the installer's build date")
