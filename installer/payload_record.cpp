@@ -8,6 +8,11 @@
 
 #include <cstddef>
 
+// The installer writer (embed/payload_record.py) knows this layout.
+static_assert(sizeof(zuv::PayloadRecord) == 1664 && offsetof(zuv::PayloadRecord, sha256) == 64 &&
+                  offsetof(zuv::PayloadRecord, productCodes) == 1408,
+              "the payload record's layout changed: change the writer's with it");
+
 namespace {
 
 constexpr std::size_t kCodesSize = sizeof(zuv::PayloadRecord{}.productCodes);
@@ -45,8 +50,8 @@ constexpr zuv::PayloadRecord emptyRecord() {
 
 extern "C" {
 
-__attribute__((section(".zuv_record"), used)) extern const zuv::PayloadRecord zuv_payload_record =
-    emptyRecord();
+// In the section ".zuv_record" (payload_record.h).
+__attribute__((used)) extern const zuv::PayloadRecord zuv_payload_record = emptyRecord();
 
 // The archive's segment: embed/payload.ld puts this section after all other
 // data, page-aligned, and the linker gives it a loadable read-only segment

@@ -44,6 +44,7 @@ struct PayloadRecord {
 }  // namespace zuv
 
 extern "C" {
-/// The record of this program; filled in by the installer writer.
-extern const zuv::PayloadRecord zuv_payload_record;
+/// The record of this program; filled in by the installer writer, which
+/// finds it by its section.
+__attribute__((section(".zuv_record"))) extern const zuv::PayloadRecord zuv_payload_record;
 }
