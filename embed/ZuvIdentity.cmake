@@ -28,7 +28,9 @@
 # the reference product's. The project's own builds of the sample payload and
 # of the test payloads give the reference values explicitly:
 # ZUV_SAMPLE_IDENTITY holds them as arguments of zuv_add_installer() (a
-# setting that is not empty still wins).
+# setting that is not empty still wins). With ZUV_REFERENCE_DEFAULTS (ON)
+# the reference installer of the sample payload and zuv-sysinfo take them;
+# scripts/make-installer.sh turns it off for a vendor's build tree.
 #
 # zuv_identity_source(<target> <settings...>) checks the settings (an unknown
 # product code fails the configure step and lists the known ones) and adds a
@@ -51,6 +53,8 @@ set(ZUV_BUILD_DATE "" CACHE STRING
 set(ZUV_SUPPORT_ADDRESS "support@zuv-helpdesk.example" CACHE STRING "E-mail address of the support hint")
 set(ZUV_INSTALLER_NAME "" CACHE STRING "File name of the installer; empty: <product code>-installer")
 
+option(ZUV_REFERENCE_DEFAULTS
+       "The sample's installer and zuv-sysinfo take the reference build's label, revision, commit and date where unset" ON)
 # The reference build's values, for the project's own sample and test builds.
 set(sample_identity "")
 foreach(pair "BUILD_LABEL;release-kvr-4-0" "BUILD_REVISION;rev29170" "COMMIT_ID;4d1163d342"

@@ -113,11 +113,12 @@ build_dir=$(cd "$build_dir" && pwd)
 exec 9>>"$build_dir/make-installer.lock"
 flock -n 9 || die "another run of $prog is using the build directory '$build_dir'; wait for it or give this one its own (--build-dir)"
 
-# The build tree keeps the settings too, for the zuv-sysinfo built there; -U
-# forgets those of an earlier run first.
+# The build tree keeps the settings too, for the zuv-sysinfo built there,
+# without the reference build's values; -U forgets those of an earlier run
+# first. Payload and output reach only the writer, whatever their names.
 log=$build_dir/make-installer.configure.log
 cmake -S "$repo" -B "$build_dir" -U 'ZUV_*' -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_BUILD_TESTS=OFF \
-    "-DZUV_PAYLOAD_DIR=$payload" "-DZUV_INSTALLER_NAME=$name" "$@" >"$log" 2>&1 || {
+    -DZUV_REFERENCE_DEFAULTS=OFF "$@" >"$log" 2>&1 || {
     cat "$log" >&2
     die "configuring the build in '$build_dir' failed"
 }

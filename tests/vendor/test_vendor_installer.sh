@@ -48,6 +48,15 @@ expect_rc 1
 expect_stderr_has "another run of make-installer.sh is using the build directory '$build'"
 cmp -s "$scratch/before" "$installer" || fail "the refused run changed the installer"
 
+begin "payload and output names with ';' and '\\' build"
+cp -a "$payload" "$scratch/pay;load"
+for name in 'semi;colon' 'back\slash'; do
+  run sh "$make_installer" -j2 --build-dir "$build" "$scratch/pay;load" "$scratch/$name" "$@"
+  expect_rc 0
+  run "$scratch/$name" --version
+  expect_stdout_has "ZUV Development Kit 7.3"
+done
+
 begin "--version and title"
 run "$installer" --version
 expect_rc 0
