@@ -176,7 +176,7 @@ if ! $reuse_build; then
   note "first full build of kvr-installer ..."
   timed build_a_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
-  # A content change of one packed file: repack, reassemble, relink.
+  # A content change of one packed file: repack and write.
   echo "2021-11-23 00:00:00 sensor00.lan kvr-sensor[1000]: bench rebuild marker" \
     >>"$payload/zuvinst/text/log0.txt"
   note "rebuild after a payload change ..."
@@ -229,9 +229,9 @@ if [ -f "$scratch/alone.tar.gz" ]; then
     -c "$work/members" "$payload" "$archive" "$work/payload.sha256"
 fi
 if [ -n "$build_b_us" ]; then
-  # A newer archive alone: assemble the payload object and link, nothing else.
-  note "assemble and link only ..."
-  touch "$archive"
+  # The writer alone: copy the runtime and the unchanged archive, nothing else.
+  note "write only ..."
+  rm -f "$(dirname "$archive")/installer.stamp"
   timed link_us cmake --build "$build_dir" --target kvr-installer -j2 >"$log" 2>&1 ||
     { cat "$log" >&2; exit 1; }
 fi
@@ -479,7 +479,7 @@ if [ -n "$build_a_us" ]; then
   printf '  %-52s %9ss  (%s %% of (b))\n' "make_archive.py again, with the build's member cache" \
     "$(secs "$cached_us")" "$(pct "$cached_us" "$build_b_us")"
   printf '  %-52s %9ss\n' "make_archive.py on the unchanged payload (every build)" "$(secs "$noop_us")"
-  printf '  %-52s %9ss\n' "assemble payload.o + link (archive touched)" "$(secs "$link_us")"
+  printf '  %-52s %9ss\n' "write the installer (archive unchanged)" "$(secs "$link_us")"
   ratio=$(st ratio "$build_b_us" "$makeself_us")
   if st atmost "$ratio" "$rebuild_target"; then
     verdict="<= $rebuild_target  PASS"

@@ -22,3 +22,15 @@ note() { printf '%s\n' "$*" >&2; }
 
 # Statistics and figures: bench_helper.py stat.
 st() { python3 "$helper" stat "$@"; }
+
+# logged VAR COMMAND...: runs COMMAND with its output in $log and its wall
+# time in microseconds in VAR; on failure shows the log's end and exits 1.
+logged() {
+  local var=$1 t0 t1 rc=0
+  shift
+  t0=${EPOCHREALTIME/./}
+  "$@" >"$log" 2>&1 || rc=$?
+  t1=${EPOCHREALTIME/./}
+  printf -v "$var" '%d' $((t1 - t0))
+  [ $rc = 0 ] || { note "failed: $*"; tail -n 30 "$log" >&2; exit 1; }
+}

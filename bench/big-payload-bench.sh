@@ -11,7 +11,7 @@
 # working process) and the build's peak memory per tool (bench_helper.py
 # treepeak). Everything it made is removed at the end unless --keep.
 # Needs bash, python3, cmake, GNU tar, pigz, makeself and room on disk: some
-# nine times the payload (payload, member cache, archive, payload object,
+# nine times the payload (payload, member cache, archive,
 # installer, unpacked data, makeself's file and its unpacked data).
 set -euo pipefail
 export LC_ALL=C
@@ -80,21 +80,11 @@ payload="$scratch/payload"
 mo=/etc/hostname
 for f in /usr/share/locale/de/LC_MESSAGES/*.mo; do [ -f "$f" ] && { mo=$f; break; }; done
 
-# timed VAR COMMAND...: wall time in microseconds into VAR.
-timed() {
-  local var=$1 t0 t1 rc=0
-  shift
-  t0=${EPOCHREALTIME/./}
-  "$@" >"$log" 2>&1 || rc=$?
-  t1=${EPOCHREALTIME/./}
-  printf -v "$var" '%d' $((t1 - t0))
-  [ $rc = 0 ] || { note "failed: $*"; tail -n 30 "$log" >&2; exit 1; }
-}
-# treepeak VAR COMMAND...: like timed; VAR_peaks gets "tool kb" lines.
+# treepeak VAR COMMAND...: like logged; VAR_peaks gets "tool kb" lines.
 treepeak() {
   local var=$1
   shift
-  timed "$var" python3 "$helper" treepeak -- "$@"
+  logged "$var" python3 "$helper" treepeak -- "$@"
   grep -q '^rc=0$' "$log" || { note "failed: $*"; cat "$log" >&2; exit 1; }
   printf -v "${var}_peaks" '%s' "$(sed -n 's/^peak //p' "$log")"
 }
@@ -102,16 +92,16 @@ secs() { st scale "$1" 1e6 1; }
 gb() { st scale "$1" 1073741824 2; }
 
 note "generating ${payload_mb} MB of payload in $payload ..."
-timed gen_us python3 "$helper" bigpayload "$payload" --big-mb "$big_mb" --small-mb "$small_mb" --mo "$mo"
+logged gen_us python3 "$helper" bigpayload "$payload" --big-mb "$big_mb" --small-mb "$small_mb" --mo "$mo"
 payload_bytes=$(du -sb "$payload" | cut -f1)
 payload_files=$(find "$payload" -type f | wc -l)
 sync
 
 note "configuring and building kvr-installer ..."
-timed conf_us cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_PAYLOAD_DIR="$payload"
-# The program's objects first, untimed: the figures are those of the
-# payload's way into the installer (pack, assemble, link, strip).
-timed compile_us cmake --build "$build_dir" --target zuv_installer_main -j2
+logged conf_us cmake -S "$repo" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZUV_PAYLOAD_DIR="$payload"
+# The runtime first, untimed: the figures are those of the payload's way
+# into the installer (the writer: pack and write).
+logged compile_us cmake --build "$build_dir" --target zuv-runtime -j2
 treepeak build_us cmake --build "$build_dir" --target kvr-installer -j2
 installer="$build_dir/kvr-installer"
 archive=$(find "$build_dir" -path '*/kvr-installer.payload/payload.tar.gz' -print -quit)
@@ -120,12 +110,12 @@ note "rebuilding after a change of one small file ..."
 echo "changed" >>"$(find "$payload/zuvinst/small" -type f | sort | sed -n 10p)"
 treepeak rebuild_us cmake --build "$build_dir" --target kvr-installer -j2
 note "a build with nothing changed ..."
-timed noop_us cmake --build "$build_dir" --target kvr-installer -j2
+logged noop_us cmake --build "$build_dir" --target kvr-installer -j2
 
 note "verify and install ..."
 sync
-timed verify_us "$installer" --verify
-timed install_us "$installer" --batch
+logged verify_us "$installer" --verify
+logged install_us "$installer" --batch
 peak() {  # peak VAR ARGS...: VmHWM of the working installer process in kB
   local line
   line=$(cd /tmp && env ZUV_I18N_DIR= python3 "$helper" peakrss -- "$installer" "${@:2}" | tail -n 1)
@@ -135,7 +125,7 @@ peak() {  # peak VAR ARGS...: VmHWM of the working installer process in kB
 peak verify_kb --verify
 peak install_kb --batch
 mkdir "$scratch/unpacked"
-timed unpack_us "$installer" --unpack "$scratch/unpacked/u"
+logged unpack_us "$installer" --unpack "$scratch/unpacked/u"
 diff -r -q -x zuv.info "$payload" "$scratch/unpacked/u" >/dev/null || { note "--unpack gave other data"; exit 1; }
 rm -rf "$scratch/unpacked"
 
@@ -146,10 +136,10 @@ rm -rf "$(dirname "$archive")/members"
 
 note "makeself ..."
 run="$scratch/kvr-makeself.run"
-timed ms_build_us makeself --nox11 --quiet --tar-quietly "$payload/zuvinst" "$run" \
+logged ms_build_us makeself --nox11 --quiet --tar-quietly "$payload/zuvinst" "$run" \
   "ZUV Trusted Lan Sensing Server" ./install/coreinstall
-timed ms_check_us "$run" --check
-timed ms_install_us sh -c 'cd /tmp && "$0" --nox11 --noprogress --quiet' "$run"
+logged ms_check_us "$run" --check
+logged ms_install_us sh -c 'cd /tmp && "$0" --nox11 --noprogress --quiet' "$run"
 ms_install_kb=$(cd /tmp && /usr/bin/time -f %M "$run" --nox11 --noprogress --quiet 2>&1 >/dev/null | tail -n 1)
 ms_bytes=$(stat -c %s "$run")
 
@@ -160,7 +150,7 @@ echo "archive:   $(gb "$archive_bytes") GB; installer $(gb "$installer_bytes") G
 echo "machine:   $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
 printf '%-44s %12s %12s\n' "" "installer" "makeself"
-printf '%-44s %11ss %11ss\n' "build (pack, assemble, link, strip)" "$(secs "$build_us")" "$(secs "$ms_build_us")"
+printf '%-44s %11ss %11ss\n' "build (pack and write)" "$(secs "$build_us")" "$(secs "$ms_build_us")"
 printf '%-44s %11ss %11ss\n' "rebuild after one small file changed" "$(secs "$rebuild_us")" "$(secs "$ms_build_us")"
 printf '%-44s %11ss %12s\n' "build with nothing changed" "$(secs "$noop_us")" "-"
 printf '%-44s %11ss %11ss\n' "verify (--verify / --check)" "$(secs "$verify_us")" "$(secs "$ms_check_us")"

@@ -1,8 +1,8 @@
 # ZuvSigning.cmake - signed installers.
 #
-# With ZUV_SIGNING_KEY set, every installer of zuv_add_installer() is signed
-# after each link: sign-installer.sh writes the detached OpenPGP signature
-# <installer>.sig beside it and the public key, as a key ring for gpgv, into
+# With ZUV_SIGNING_KEY set, the installer writer signs every installer of
+# zuv_add_installer() that it writes: sign-installer.sh writes the detached
+# OpenPGP signature <installer>.sig beside it and the public key, as a key ring for gpgv, into
 # ZUV_SIGNING_PUBLIC_KEY in the same directory. Customers check an installer
 # offline before running it:
 #
@@ -17,7 +17,7 @@
 #
 # The signature covers the final file: a configuration attached afterwards
 # (attach-config.sh) changes it, so attach first and sign the result again
-# with sign-installer.sh (scripts/make-installer.sh --attach does both). The
+# with sign-installer.sh (the writer's --attach does both). The
 # key needs no passphrase prompt in a build; use gpg-agent or a key without
 # one on the build machine.
 
@@ -27,28 +27,24 @@ set(ZUV_SIGNING_KEY "" CACHE STRING "OpenPGP key id that signs the installers; e
 set(ZUV_SIGNING_HOMEDIR "" CACHE PATH "GnuPG home directory with the signing key; empty: GnuPG's default")
 set(ZUV_SIGNING_PUBLIC_KEY "vendor.gpg" CACHE STRING
     "File name of the exported public key ring, written beside each signed installer")
-set(ZUV_SIGNING_TOOLS_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "Directory of sign-installer.sh")
 
 if(ZUV_SIGNING_KEY)
   find_program(ZUV_GPG gpg REQUIRED)
   find_program(ZUV_GPGV gpgv REQUIRED)
 endif()
 
-# zuv_sign_installer(<target>): signs <target> after each link when a signing
-# key is set. Runs after zuv_split_debug, so it signs the shipped file.
-function(zuv_sign_installer target)
-  if(NOT ZUV_SIGNING_KEY)
-    return()
+# zuv_signing_options(<var> <output dir>): the installer writer's options that
+# sign an installer written into <output dir> when a signing key is set.
+function(zuv_signing_options var output_dir)
+  set(options "")
+  if(ZUV_SIGNING_KEY)
+    if(ZUV_SIGNING_PUBLIC_KEY MATCHES "/")
+      message(FATAL_ERROR "ZUV_SIGNING_PUBLIC_KEY: '${ZUV_SIGNING_PUBLIC_KEY}' is a file name, not a path")
+    endif()
+    list(APPEND options "--sign=${ZUV_SIGNING_KEY}" "--public-key=${output_dir}/${ZUV_SIGNING_PUBLIC_KEY}")
+    if(ZUV_SIGNING_HOMEDIR)
+      list(APPEND options "--gnupg-home=${ZUV_SIGNING_HOMEDIR}")
+    endif()
   endif()
-  if(ZUV_SIGNING_PUBLIC_KEY MATCHES "/")
-    message(FATAL_ERROR "ZUV_SIGNING_PUBLIC_KEY: '${ZUV_SIGNING_PUBLIC_KEY}' is a file name, not a path")
-  endif()
-  set(homedir "")
-  if(ZUV_SIGNING_HOMEDIR)
-    set(homedir -g "${ZUV_SIGNING_HOMEDIR}")
-  endif()
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND sh "${ZUV_SIGNING_TOOLS_DIR}/sign-installer.sh" -k "${ZUV_SIGNING_KEY}" ${homedir}
-            -p "$<TARGET_FILE_DIR:${target}>/${ZUV_SIGNING_PUBLIC_KEY}" "$<TARGET_FILE:${target}>"
-    VERBATIM)
+  set(${var} "${options}" PARENT_SCOPE)
 endfunction()

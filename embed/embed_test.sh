@@ -1,12 +1,12 @@
 #!/bin/bash
-# embed_test.sh - tests of the installer build step (archive, payload object,
-# static linking, attached configuration). One case per call:
+# embed_test.sh - tests of the installer build step (archive, the writer's
+# segment, static linking, attached configuration). One case per call:
 #
 #   embed_test.sh embed PROBE ARCHIVE DIGEST
 #   embed_test.sh reproducible EXE_A EXE_B WORKDIR_A WORKDIR_B
 #   embed_test.sh layout ARCHIVE
 #   embed_test.sh static-deps EXE
-#   embed_test.sh stripped EXE ARCHIVE
+#   embed_test.sh stripped EXE ARCHIVE RUNTIME
 #   embed_test.sh attach-config EXE
 #   embed_test.sh rebuild SOURCE_DIR CMAKE GENERATOR
 #   embed_test.sh member-cache SOURCE_DIR
@@ -60,45 +60,38 @@ case_embed() {
     expect_eq "catalogue member and path" "$("$probe" catalogues)" \
         "$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_BYTES //p' "$layout_file") $(printf "$path_bytes")"
 
-    # A stripped probe has its symbols in the debug file beside it.
-    local symbols=$probe begin end
-    [ -e "$probe.debug" ] && symbols=$probe.debug
-
-    # The catalogue member's end, as recorded by the packing step.
-    local layout=${archive%/*}/payload.layout.h recorded pair
-    recorded=$(sed -n 's/^#define ZUV_PAYLOAD_CATALOGUE_BYTES \([0-9]*\)$/\1/p' "$layout")
-    pair=$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { b = $1 }
-        $3 == "zuv_payload_catalogues_end" { c = $1 } END { print b, c }')
-    if [[ $pair =~ ^([0-9a-f]+)\ ([0-9a-f]+)$ ]]; then
-        expect_eq "catalogue member end" $((16#${BASH_REMATCH[2]} - 16#${BASH_REMATCH[1]})) "$recorded"
-    else
-        fail "zuv_payload_catalogues_end missing from $probe"
-    fi
-
-    # No other symbol may share the archive's pages.
-    begin=$(nm "$symbols" | awk '$3 == "zuv_payload_begin" { print $1 }')
-    end=$(nm "$symbols" | awk '$3 == "zuv_payload_end" { print $1 }')
-    if [ -z "$begin" ] || [ -z "$end" ]; then
-        fail "payload symbols missing from $probe"
+    # The archive is the section .zuv_payload, alone in a read-only loadable
+    # segment, and no other section shares its pages.
+    local sections segment
+    sections=$(LC_ALL=C readelf -S -W "$probe" | sed -n 's/^ *\[ *[0-9]*\] \(.*\)$/\1/p')
+    local line
+    line=$(awk '$1 == ".zuv_payload" { print $3, $4, $5 }' <<<"$sections")
+    if [[ ! $line =~ ^([0-9a-f]+)\ ([0-9a-f]+)\ ([0-9a-f]+)$ ]]; then
+        fail "no section .zuv_payload in $probe"
         return
     fi
-    local first=$((16#$begin)) last=$(((16#$end + 4095) / 4096 * 4096))
-    local intruders
-    intruders=$(nm -n --defined-only "$symbols" | while read -r addr _ name; do
-        a=$((16#$addr))
-        if [ "$a" -ge "$first" ] && [ "$a" -lt "$last" ] &&
-            [ "$name" != zuv_payload_begin ] && [ "$name" != zuv_payload_end ] &&
-            [ "$name" != zuv_payload_catalogues_end ]; then
-            echo "$name"
-        fi
-    done)
-    expect_eq "symbols on the archive pages" "$intruders" ""
+    local addr=$((16#${BASH_REMATCH[1]})) offset=$((16#${BASH_REMATCH[2]})) size=$((16#${BASH_REMATCH[3]}))
+    expect_eq "section size" "$size" "$(stat -c %s "$archive")"
+    cmp <(tail -c +$((offset + 1)) "$probe" | head -c "$size") "$archive" ||
+        fail "the section .zuv_payload does not hold the archive"
+    segment=$(LC_ALL=C readelf -l -W "$probe" | awk '$1 == "LOAD" { print $2, $3, $5, $6, $7 }' |
+        while read -r o a f m flags; do
+            [ $((a)) -ne "$addr" ] || echo "$((o)) $((f)) $((m)) $flags"
+        done)
+    expect_eq "the archive's segment (offset, sizes, flags)" "$segment" "$offset $size $size R"
+    local first=$addr last=$(((addr + size + 4095) / 4096 * 4096)) intruders
+    intruders=$(awk '$1 != ".zuv_payload" && $3 ~ /^[0-9a-f]+$/ && $3 != "0000000000000000" { print $1, $3 }' <<<"$sections" |
+        while read -r name hex; do
+            a=$((16#$hex))
+            if [ "$a" -ge "$first" ] && [ "$a" -lt "$last" ]; then echo "$name"; fi
+        done)
+    expect_eq "sections on the archive's pages" "$intruders" ""
 }
 
 case_reproducible() {
     local exe_a=$1 exe_b=$2 work_a=$3 work_b=$4
     local f
-    for f in payload.tar.gz payload.sha256 payload.o; do
+    for f in payload.tar.gz payload.sha256; do
         cmp "$work_a/$f" "$work_b/$f" || fail "$f differs between the two builds"
     done
     cmp "$exe_a" "$exe_b" || fail "the two executables differ"
@@ -172,9 +165,10 @@ case_static_deps() {
 
 # The shipped executable carries no symbols, no debug information and no
 # padding worth mentioning: at most 3.5 MB besides its archive. Symbols and
-# debug information lie in the debug file named by its build id.
+# debug information lie in the debug file named by its build id, beside the
+# runtime that it was made of.
 case_stripped() {
-    local exe=$1 archive=$2 out id
+    local exe=$1 archive=$2 runtime=$3 out id
     local overhead=$(($(stat -c %s "$exe") - $(stat -c %s "$archive")))
     [ "$overhead" -le 3500000 ] || fail "$exe is $overhead bytes larger than its archive (at most 3.5 MB)"
     out=$(LC_ALL=C file -b "$exe")
@@ -183,14 +177,14 @@ case_stripped() {
     if grep -Eq '\] \.(debug_|symtab)' <<<"$out"; then fail "$exe has debug sections or a symbol table"; fi
     id=$(LC_ALL=C readelf -n "$exe" | sed -n 's/^ *Build ID: *//p')
     local debug
-    debug=$(dirname "$exe")/.build-id/${id:0:2}/${id:2}.debug
+    debug=$(dirname "$runtime")/.build-id/${id:0:2}/${id:2}.debug
     [ -n "$id" ] && [ -f "$debug" ] || { fail "no debug file $debug for build id '$id'"; return; }
     expect_eq "build id of the debug file" "$(LC_ALL=C readelf -n "$debug" | sed -n 's/^ *Build ID: *//p')" "$id"
     out=$(LC_ALL=C readelf -S -W "$debug")
     grep -q '\] \.debug_info' <<<"$out" || fail "$debug holds no debug information"
     out=$(nm "$debug")
     grep -q ' main$' <<<"$out" || fail "$debug holds no symbol table"
-    [ "$(readlink -f "$exe.debug")" = "$(readlink -f "$debug")" ] || fail "$exe.debug does not lead to $debug"
+    [ "$(readlink -f "$runtime.debug")" = "$(readlink -f "$debug")" ] || fail "$runtime.debug does not lead to $debug"
 }
 
 case_attach_config() {
@@ -245,11 +239,14 @@ case_rebuild() {
     chmod +x "$proj/checked/zuvinst/install/coreinstall"
     cat >"$proj/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
-project(rebuild_probe LANGUAGES C CXX ASM)
+project(rebuild_probe LANGUAGES C CXX)
+set(CMAKE_CXX_STANDARD 20)
 include("$src/embed/ZuvInstaller.cmake")
-add_library(probe_main OBJECT "$src/embed/payload_probe.cpp")
-zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out MAIN probe_main ANY_LAYOUT)
-zuv_add_installer(checked PAYLOAD_DIR checked OUTPUT_DIR out MAIN probe_main)
+add_library(probe_main OBJECT "$src/embed/payload_probe.cpp" "$src/installer/payload_record.cpp")
+target_include_directories(probe_main PUBLIC "$src")
+zuv_add_runtime(probe_runtime MAIN probe_main)
+zuv_add_installer(probe PAYLOAD_DIR payload OUTPUT_DIR out RUNTIME probe_runtime ANY_LAYOUT SUPPORT_ADDRESS x@y.example)
+zuv_add_installer(checked PAYLOAD_DIR checked OUTPUT_DIR out RUNTIME probe_runtime SUPPORT_ADDRESS x@y.example)
 EOF
     "$cmake" -S "$proj" -B "$bin" -G "$generator" >"$tmp/log" 2>&1 ||
         { cat "$tmp/log" >&2; fail "configuring the probe project failed"; return; }

@@ -30,7 +30,6 @@ import argparse
 import hashlib
 import os
 import shutil
-import signal
 import struct
 import subprocess
 import sys
@@ -43,6 +42,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import archive_groups  # noqa: E402
 import payload_tree  # noqa: E402
 import tar_members  # noqa: E402
+import tool_run  # noqa: E402
 
 PROG = "make_archive.py"
 DEFAULT_MTIME = 1637665482
@@ -276,21 +276,7 @@ class Packer:
 
 def main(argv=None):
     args = parse_args(sys.argv[1:] if argv is None else argv)
-    packer = Packer(args)
-    # A signal ends the run through the clean-up below.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    signal.signal(signal.SIGHUP, lambda *_: sys.exit(128 + signal.SIGHUP))
-    try:
-        packer.run()
-    except (Failure, tar_members.PackError) as e:
-        print("%s: %s" % (PROG, e), file=sys.stderr)
-        return 1
-    except OSError as e:
-        print("%s: %s" % (PROG, e), file=sys.stderr)
-        return 1
-    finally:
-        packer.cleanup()
-    return 0
+    return tool_run.run(PROG, Packer(args), (Failure, tar_members.PackError))
 
 
 if __name__ == "__main__":

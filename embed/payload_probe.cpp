@@ -1,4 +1,5 @@
-// payload_probe.cpp - test program linked with a payload object.
+// payload_probe.cpp - test runtime: made into installers by the writer like
+// the installer's runtime.
 //
 // It hands the embedded archive and digest to the build tests so that they
 // can compare them with the files the build packed:
@@ -19,10 +20,8 @@
 #include <stdexcept>
 #include <string>
 
-extern "C" const std::uint64_t zuv_payload_location[3];
-extern "C" const unsigned char zuv_payload_sha256[32];
-extern "C" const std::uint64_t zuv_payload_unpacked_size;
-extern "C" const char zuv_payload_catalogue_path[];
+#include "installer/payload.h"
+
 extern "C" char _end[];  // the end of the program's other data (linker-defined)
 
 namespace {
@@ -52,10 +51,8 @@ std::string mappingPermissions(std::uintptr_t first, std::uintptr_t last) {
     throw std::runtime_error("no mapping covers " + std::to_string(first) + ".." + std::to_string(last));
 }
 
-const unsigned char* archiveBegin() {
-    return reinterpret_cast<const unsigned char*>(static_cast<std::uintptr_t>(zuv_payload_location[0]));
-}
-std::size_t archiveSize() { return static_cast<std::size_t>(zuv_payload_location[1]); }
+const unsigned char* archiveBegin() { return zuv::payloadData(); }
+std::size_t archiveSize() { return zuv::payloadSize(); }
 
 void check() {
     const auto begin = reinterpret_cast<std::uintptr_t>(archiveBegin());
@@ -69,7 +66,7 @@ void check() {
         throw std::runtime_error("the archive pages are not read-only data");
     if (begin < reinterpret_cast<std::uintptr_t>(&_end))
         throw std::runtime_error("the archive lies before the end of other data");
-    const auto digest = reinterpret_cast<std::uintptr_t>(zuv_payload_sha256);
+    const auto digest = reinterpret_cast<std::uintptr_t>(zuv::payloadDigest());
     if (mappingPermissions(digest, digest + 32).substr(0, 2) != "r-")
         throw std::runtime_error("the digest is not read-only data");
     std::printf("size %zu\n", static_cast<std::size_t>(end - begin));
@@ -83,14 +80,14 @@ int main(int argc, char** argv) {
         if (mode == "archive")
             writeAll(archiveBegin(), archiveSize());
         else if (mode == "digest")
-            writeAll(zuv_payload_sha256, 32);
+            writeAll(zuv::payloadDigest(), 32);
         else if (mode == "check")
             check();
         else if (mode == "unpacked")
-            std::printf("%llu\n", static_cast<unsigned long long>(zuv_payload_unpacked_size));
+            std::printf("%llu\n", static_cast<unsigned long long>(zuv::payloadUnpackedSize()));
         else if (mode == "catalogues")
-            std::printf("%llu %s\n", static_cast<unsigned long long>(zuv_payload_location[2]),
-                        zuv_payload_catalogue_path);
+            std::printf("%llu %s\n", static_cast<unsigned long long>(zuv::payloadCatalogueSize()),
+                        zuv::payloadCataloguePath());
         else
             throw std::invalid_argument("usage: payload_probe archive|digest|check|unpacked|catalogues");
         return 0;

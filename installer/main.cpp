@@ -11,6 +11,7 @@
 #include "app/stdout_check.h"
 #include "installer/carried_environment.h"
 #include "installer/exit_codes.h"
+#include "installer/payload.h"
 #include "installer/root_environment.h"
 #include "installer/root_installer.h"
 #include "installer/routine_arguments.h"
@@ -25,6 +26,13 @@ int reportError(const zuv::Exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The runtime itself, run as it was built: nothing to install.
+  if (zuv::payloadSize() == 0) {
+    std::cerr << zuv::installerText("This program is the installer runtime and carries no installation "
+                                    "data; zuv-make-installer makes installers of it.")
+              << "\n";
+    return zuv::exit_code::kFailure;
+  }
   // A root run may have been started by whoever may run it through su or
   // sudo: nothing of its caller's environment but the allow list may steer
   // it, from the very first step on. The elevated run gets its caller's

@@ -83,7 +83,7 @@ void RootInstaller::runFromBase() {
     return;
   }
   if (quitting()) return;
-  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256)) {
+  if (!noverify_.isSet() && !verify(verbose.isSet(), payloadDigest())) {
     stepFailed();
     return;
   }
@@ -115,7 +115,7 @@ void RootInstaller::runFromBase() {
 void RootInstaller::runElevatedSteps() {
   // Whoever started this run, and from wherever: it installs only what its
   // own image carries, unpacked where no one but root can change it.
-  if (!noverify_.isSet() && !verify(verbose.isSet(), zuv_payload_sha256, true)) {
+  if (!noverify_.isSet() && !verify(verbose.isSet(), payloadDigest(), true)) {
     stepFailed();
     return;
   }

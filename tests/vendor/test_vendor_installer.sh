@@ -1,6 +1,7 @@
 #!/bin/sh
 # A vendor builds a signed installer of their own product in one command
-# (scripts/make-installer.sh) and checks what it carries: --version, the
+# (scripts/make-installer.sh, which builds the runtime and runs the
+# installer writer) and checks what it carries: --version, the
 # title, --info, zuv.info, the support hint, the routine's own arguments, and
 # the signature, also after attaching a configuration. Leaves the installer
 # and zuv-sysinfo in $VENDOR_WORK/out for the reproducibility check.
@@ -35,8 +36,26 @@ expect_rc 0
 expect_stdout_has "wrote $installer, its signature $output_name.sig and the public key vendor.gpg"
 [ -x "$installer" ] && [ -f "$installer.sig" ] && [ -f "$out_dir/vendor.gpg" ] ||
   fail "missing output:" "$(ls "$out_dir")"
+cp "$installer" "$out_dir/$output_name.plain"
 cmake --build "$build" --target zuv-sysinfo -j2 >"$scratch/sysinfo.log" 2>&1 || fail "zuv-sysinfo:" "$(tail "$scratch/sysinfo.log")"
 cp "$build/zuv-sysinfo" "$out_dir/zuv-sysinfo"
+
+begin "a second run on the same build directory is refused while one runs"
+cp "$installer" "$scratch/before"
+run flock "$build/make-installer.lock" sh "$make_installer" -j2 --build-dir "$build" "$payload" "$installer" \
+  -DZUV_VERSION=9.9
+expect_rc 1
+expect_stderr_has "another run of make-installer.sh is using the build directory '$build'"
+cmp -s "$scratch/before" "$installer" || fail "the refused run changed the installer"
+
+begin "payload and output names with ';' and '\\' build"
+cp -a "$payload" "$scratch/pay;load"
+for name in 'semi;colon' 'back\slash'; do
+  run sh "$make_installer" -j2 --build-dir "$build" "$scratch/pay;load" "$scratch/$name" "$@"
+  expect_rc 0
+  run "$scratch/$name" --version
+  expect_stdout_has "ZUV Development Kit 7.3"
+done
 
 begin "--version and title"
 run "$installer" --version
@@ -127,8 +146,5 @@ expect_stdout_has "Size of attached configuration: 19 bytes"
 section=$(readelf -S -W "$installer" | sed -n 's/^ *\[ *[0-9]*\] \(.*\)$/\1/p' | awk '$1 == "zuv" { print $4 }')
 [ -n "$section" ] || fail "no section zuv"
 flipped_rejected "$installer" $(($(printf "%d" "0x$section") + 3)) || fail "gpgv accepts a changed configuration"
-# The build's own installer stays as it was built, without the configuration.
-cmp -s "$build/$output_name" "$installer" && fail "the attachment went into the build's installer"
-cp "$build/$output_name" "$out_dir/$output_name.plain"
 
 finish
