@@ -76,7 +76,7 @@ expect_rc 0
 diff -r -x zuv.info "$payload" "$scratch/unpacked" >"$scratch/diff" 2>&1 || fail "unpacked data differs:" "$(cat "$scratch/diff")"
 
 begin "--batch --dir runs the routine with the identity"
-run ZUV_I18N_DIR= ACME_RECORD="$scratch/record" "$installer" --batch --dir "$scratch/product"
+run ZUV_I18N_DIR= "$installer" --batch --dir "$scratch/product" -- --acme-record="$scratch/record"
 expect_rc 0
 expect_stdout_has "ACME routine ran"
 grep -qx "version_nr 7.3" "$scratch/record" && grep -qx "build_nr r42" "$scratch/record" ||
