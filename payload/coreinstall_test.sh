@@ -474,8 +474,9 @@ $(grep root "$global")"
     printf 'kvr = { root = "/unclosed;\n' >"$global"
     cp "$global" "$tmp/broken-global"
     run 1 "" --batch --dir "$tmp/third"
-    expect_output "'$global' is not in the expected syntax"
+    expect_output "'$global' is not in the expected syntax; nothing was installed"
     cmp -s "$global" "$tmp/broken-global" || fail "a broken $global was changed"
+    [ ! -e "$tmp/third" ] || fail "the product was copied before the record was judged"
 
     # A link at the file's name, or another name of some file of root's, is
     # replaced: nothing is read or written through it.
