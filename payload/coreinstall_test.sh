@@ -478,6 +478,12 @@ $(grep root "$global")"
     cmp -s "$global" "$tmp/broken-global" || fail "a broken $global was changed"
     [ ! -e "$tmp/third" ] || fail "the product was copied before the record was judged"
 
+    # Nor is one larger than any set of records.
+    { echo 'kvr = { root = "/opt/zuv"; };'; head -c 70000 /dev/zero | tr '\0' '\n' | sed 's/^/# /'; } >"$global"
+    run 1 "" --batch --dir "$tmp/third"
+    expect_output "'$global' is larger than 64 KiB; nothing was installed"
+    [ ! -e "$tmp/third" ] || fail "the product was copied past an oversized record"
+
     # A link at the file's name, or another name of some file of root's, is
     # replaced: nothing is read or written through it.
     printf 'secret = "s3cr3t";\n' >/etc/zuv-secret

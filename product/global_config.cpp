@@ -41,6 +41,8 @@ std::string formatWithPath(const char* format, const std::string& path) {
   return std::string(buffer.data(), static_cast<size_t>(length));
 }
 
+constexpr std::size_t kGlobalConfigLimit = 64 * 1024;
+
 }  // namespace
 
 const std::string& globalConfigPath() { return pathStorage(); }
@@ -56,13 +58,19 @@ bool readGlobalConfig(libconfig::Config& document) { return readGlobalConfig(doc
 bool readGlobalConfig(libconfig::Config& document, const std::string& path) {
   // Read here, once, and handed to libconfig as text: it then opens no file
   // of its own.
-  std::string text;
-  if (!fs::readRegularFile(path, text)) return false;
   auto configError = [&](int line, const std::string& reason) {
     return ConfigError(
         formatWithPath(tuxinfoText("The global product configuration file '%s' contains errors:"), path),
         path, line, reason);
   };
+  // Records of every product there is fit many times over; a larger file is
+  // no record file, and parsing it would take minutes.
+  struct stat status;
+  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<std::uint64_t>(status.st_size) > kGlobalConfigLimit)
+    throw configError(0, tuxinfoText("the file is larger than 64 KiB"));
+  std::string text;
+  if (!fs::readRegularFile(path, text, kGlobalConfigLimit)) return false;
   const ConfigHazard hazard = findConfigHazard(text);
   switch (hazard.kind) {
     case ConfigHazard::Kind::Include:

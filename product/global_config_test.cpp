@@ -220,6 +220,22 @@ TEST_F(GlobalConfigTest, SyntaxErrorNamesThePathTwice) {
   expectUnchanged(identity);
 }
 
+TEST_F(GlobalConfigTest, AFileLargerThanAnyRecordsIsRefusedUnparsed) {
+  // Comments only, so that nothing but the size can be wrong with it.
+  std::string text;
+  while (text.size() <= 64 * 1024) text += "# a comment line of no record at all\n";
+  dir.writeFile("zuv.info", "kvr = { root = \"/opt/zuv\"; };\n" + text);
+  ProductIdentity identity = filledRecord();
+  try {
+    loadGlobalConfig(identity);
+    FAIL() << "no exception";
+  } catch (const ConfigError& e) {
+    EXPECT_NE(std::string(e.what()).find(path + ":0 - the file is larger than 64 KiB"), std::string::npos)
+        << e.what();
+  }
+  expectUnchanged(identity);
+}
+
 // What libconfig must not see: an include (it would follow it, into a
 // directory it ends the process), a NUL byte, a string where no value stands
 // (it would leak it) or one never closed (it would drop it). Each is a
