@@ -17,6 +17,7 @@ class Scanner {
 
   ConfigHazard run() {
     ConfigHazard misplaced;
+    ConfigHazard unclosed;
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (c == '\0') return at(ConfigHazard::Kind::NulByte);
@@ -29,7 +30,11 @@ class Scanner {
       } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
         ++pos_;
       } else if (c == '/' && next() == '*') {
-        if (!skipBlockComment()) break;
+        const ConfigHazard opened = at(ConfigHazard::Kind::UnclosedComment);
+        if (!skipBlockComment()) {
+          if (pos_ == text_.size()) unclosed = opened;
+          break;
+        }
       } else if (c == '#' || (c == '/' && next() == '/')) {
         while (pos_ < text_.size() && text_[pos_] != '\n' && text_[pos_] != '\0') ++pos_;
       } else if (c == '"') {
@@ -59,7 +64,7 @@ class Scanner {
         if (text_[pos_] == '\n') ++line_;
       }
     }
-    return misplaced;
+    return misplaced.kind != ConfigHazard::Kind::None ? misplaced : unclosed;
   }
 
  private:

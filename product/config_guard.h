@@ -28,6 +28,10 @@ struct ConfigHazard {
     /// quote, as libconfig does; of an unterminated one its start), and
     /// `newlines` how many line ends lie between the two.
     BadString,
+    /// A block comment that the text ends before it is closed; `line` is
+    /// the line where it starts. libconfig takes it to the end without a
+    /// word, where the routine that rewrites the file refuses it.
+    UnclosedComment,
   };
   Kind kind = Kind::None;
   int line = 0;
@@ -40,7 +44,7 @@ struct ConfigHazard {
 };
 
 /// The first include or NUL byte of `text`, else its first bad string, else
-/// Kind::None. A text whose earlier part is already wrong may report a
+/// a block comment it ends in, else Kind::None. A text whose earlier part is already wrong may report a
 /// string that libconfig never reaches; the caller lets libconfig judge the
 /// text before it (configProbe).
 ConfigHazard findConfigHazard(std::string_view text);

@@ -79,6 +79,10 @@ bool readGlobalConfig(libconfig::Config& document, const std::string& path) {
       throw configError(hazard.line, tuxinfoText("@include is not allowed"));
     case ConfigHazard::Kind::NulByte:
       throw configError(hazard.line, tuxinfoText("unexpected NUL byte"));
+    case ConfigHazard::Kind::UnclosedComment:
+      // libconfig would read it as a comment to the end; the file's rewrite
+      // would then append records inside it. One verdict for both readers.
+      throw configError(hazard.line, tuxinfoText("unclosed comment"));
     case ConfigHazard::Kind::BadString:
       // libconfig would leak or drop the string; it judges the text before it instead.
       text = configProbe(text, hazard);

@@ -258,6 +258,7 @@ TEST_F(GlobalConfigTest, IncludesAndBadStringsAreRefused) {
       {"kvr = { root = \"/opt\n", 1, "syntax error"},
       {"kvr = { root = \"/r\"; };\n\"abc", 2, "syntax error"},
       {std::string("kvr = { root = \"/r\"; };\n# \0\n", 27), 2, "unexpected NUL byte"},
+      {"kvr = { root = \"/r\"; };\n\n/* never closed\n", 3, "unclosed comment"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
